@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a bench build. Figures are printed, never judged.
+set -euo pipefail
+build=${1:?usage: run.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+
+echo "== startup (Xvfb)"
+"$here/startup/run.sh" "$build"
