@@ -6,3 +6,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
+
+echo "== command bridge (Xvfb)"
+"$here/bridge/run.sh" "$build"
