@@ -28,6 +28,7 @@ class KeelHost {
   nlohmann::json run(const std::string& script,
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
   std::string stderr_text() const;
+  pid_t pid() const { return pid_; }
 
  private:
   nlohmann::json next_line(std::chrono::steady_clock::time_point deadline);
