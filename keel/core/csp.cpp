@@ -51,14 +51,18 @@ Directive* find(std::vector<Directive>& directives, std::string_view name) {
   return it == directives.end() ? nullptr : &*it;
 }
 
+void append(std::string& list, std::string_view separator, std::string_view item) {
+  if (!list.empty()) list += separator;
+  list += item;
+}
+
 // 'none' stops meaning "nothing" once other sources stand beside it, so it goes.
 std::string without_none(std::string_view sources) {
   std::string out;
   while (!sources.empty()) {
     auto end = std::ranges::find_if(sources, is_space) - sources.begin();
     auto source = sources.substr(0, static_cast<size_t>(end));
-    if (!source.empty() && lower(source) != "'none'")
-      out += (out.empty() ? "" : " ") + std::string(source);
+    if (!source.empty() && lower(source) != "'none'") append(out, " ", source);
     sources.remove_prefix(static_cast<size_t>(end));
     sources = trim(sources);
   }
@@ -79,7 +83,7 @@ void add_sources(std::vector<Directive>& directives, std::string_view name,
   }
   std::string value = without_none(directive->value);
   for (auto source : sources)
-    value += (value.empty() ? "" : " ") + std::string(source);
+    append(value, " ", source);
   directive->value = std::move(value);
 }
 
@@ -95,8 +99,10 @@ std::string add_csp_hashes(std::string_view policy, std::span<const CspHash> has
   add_sources(directives, "style-src", styles);
 
   std::string out;
-  for (const auto& d : directives)
-    out += (out.empty() ? "" : "; ") + d.name + (d.value.empty() ? "" : " " + d.value);
+  for (const auto& d : directives) {
+    append(out, "; ", d.name);
+    if (!d.value.empty()) (out += ' ') += d.value;
+  }
   return out;
 }
 

@@ -39,7 +39,9 @@ std::string requested_path(std::string_view uri, std::string_view app_origin) {
     path = uri.substr(app_origin.size());
   }
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded = repair_utf8(percent_decode(path));
+  std::string decoded =
+      path.find('%') == std::string_view::npos ? std::string(path) : percent_decode(path);
+  if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
@@ -71,14 +73,14 @@ AssetResponse serve_asset(const AssetStore& store, std::string_view request_uri,
 
   std::string key;
   std::optional<std::vector<uint8_t>> body;
-  for (const auto& candidate : {asset_key(path), asset_key(path + ".html"),
-                                asset_key(path + "/index.html"), std::string("/index.html")}) {
-    body = store.get(candidate);
-    if (body) {
-      key = candidate;
-      break;
-    }
-  }
+  auto found = [&](std::string candidate) {
+    key = std::move(candidate);
+    body = store.get(key);
+    return body.has_value();
+  };
+  // Short-circuiting forms each fallback key only when the one before it finds nothing.
+  found(asset_key(path)) || found(asset_key(path + ".html")) ||
+      found(asset_key(path + "/index.html")) || found("/index.html");
   if (!body) {
     std::string message = "asset not found: " + path;
     return {500, {{"Content-Type", "text/plain"}}, {message.begin(), message.end()}};

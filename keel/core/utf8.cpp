@@ -1,5 +1,8 @@
 #include "utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace keel {
 namespace {
 
@@ -41,6 +44,15 @@ size_t sequence_length(std::string_view text, size_t at, size_t& consumed) {
 bool is_valid_utf8(std::string_view text) {
   size_t consumed;
   for (size_t at = 0; at < text.size();) {
+    // Pages are nearly all ASCII: skip it a word at a time.
+    uint64_t word;
+    if (at + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
     size_t length = sequence_length(text, at, consumed);
     if (length == 0) return false;
     at += length;

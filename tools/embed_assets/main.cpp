@@ -78,7 +78,9 @@ std::map<std::string, std::string> read_folder(const Options& options) {
     }
     if (it->is_directory()) continue;
     if (!it->is_regular_file()) throw std::runtime_error("not a file: " + it->path().string());
-    files.emplace("/" + relative.generic_string(), read_file(it->path()));
+    std::string key = "/";
+    key += relative.generic_string();
+    files.emplace(std::move(key), read_file(it->path()));
   }
   if (files.empty()) throw std::runtime_error("no files in " + options.root.string());
   return files;
