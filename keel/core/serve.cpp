@@ -2,32 +2,11 @@
 
 #include "content_type.hpp"
 #include "csp.hpp"
+#include "url_percent.hpp"
 #include "utf8.hpp"
 
 namespace keel {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%" and two hex digits become that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // The path that the request asks for, relative to the origin's root: "index.html" for the root.
 std::string requested_path(std::string_view uri, std::string_view app_origin) {
@@ -39,8 +18,7 @@ std::string requested_path(std::string_view uri, std::string_view app_origin) {
     path = uri.substr(app_origin.size());
   }
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded =
-      path.find('%') == std::string_view::npos ? std::string(path) : percent_decode(path);
+  std::string decoded = url::percent_decode(path);
   if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);

@@ -4,45 +4,35 @@
 #include <cstring>
 
 namespace keel {
-namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Length of the well-formed sequence at `at`, or 0 with `consumed` set to the bytes that one
-// U+FFFD replaces (the lead byte and any continuation bytes that were still acceptable).
-size_t sequence_length(std::string_view text, size_t at, size_t& consumed) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  consumed = 1;
+int utf8_sequence(std::string_view text) {
+  auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = at(0);
   if (lead < 0x80) return 1;
-  size_t needed;
-  unsigned char lower = 0x80, upper = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
+  int needed;
+  unsigned char low = 0x80, high = 0xbf;  // bounds of the first continuation byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
     needed = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
+  } else if (lead >= 0xe0 && lead <= 0xef) {
     needed = 2;
-    if (lead == 0xE0) lower = 0xA0;  // no overlong forms
-    if (lead == 0xED) upper = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xe0) low = 0xa0;   // no overlong forms
+    if (lead == 0xed) high = 0x9f;  // no surrogates
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
     needed = 3;
-    if (lead == 0xF0) lower = 0x90;  // no overlong forms
-    if (lead == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
+    if (lead == 0xf0) low = 0x90;   // no overlong forms
+    if (lead == 0xf4) high = 0x8f;  // nothing above U+10FFFF
   } else {
-    return 0;
+    return -1;
   }
-  for (size_t i = 1; i <= needed; ++i) {
-    if (at + i >= text.size() || byte(at + i) < lower || byte(at + i) > upper) return 0;
-    consumed = i + 1;
-    lower = 0x80;
-    upper = 0xBF;
+  for (int i = 1; i <= needed; ++i) {
+    if (static_cast<size_t>(i) >= text.size() || at(i) < low || at(i) > high) return -i;
+    low = 0x80;
+    high = 0xbf;
   }
   return needed + 1;
 }
 
-}  // namespace
-
 bool is_valid_utf8(std::string_view text) {
-  size_t consumed;
   for (size_t at = 0; at < text.size();) {
     // Pages are nearly all ASCII: skip it a word at a time.
     uint64_t word;
@@ -53,9 +43,9 @@ bool is_valid_utf8(std::string_view text) {
         continue;
       }
     }
-    size_t length = sequence_length(text, at, consumed);
-    if (length == 0) return false;
-    at += length;
+    int length = utf8_sequence(text.substr(at));
+    if (length < 0) return false;
+    at += static_cast<size_t>(length);
   }
   return true;
 }
@@ -63,16 +53,14 @@ bool is_valid_utf8(std::string_view text) {
 std::string repair_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t consumed;
   for (size_t at = 0; at < text.size();) {
-    size_t length = sequence_length(text, at, consumed);
-    if (length == 0) {
-      out += kReplacement;
-      at += consumed;
+    int length = utf8_sequence(text.substr(at));
+    if (length > 0) {
+      out.append(text.substr(at, static_cast<size_t>(length)));
     } else {
-      out.append(text.substr(at, length));
-      at += length;
+      out += "\xEF\xBF\xBD";
     }
+    at += static_cast<size_t>(length > 0 ? length : -length);
   }
   return out;
 }
