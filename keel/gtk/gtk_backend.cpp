@@ -95,11 +95,15 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, const Context& app_contex
 }  // namespace
 
 std::optional<Error> GtkBackend::create_event_loop() {
-  // Names the windows' WM_CLASS after the identifier, which the desktop entry refers to.
-  g_set_prgname(app_.context().config.identifier.c_str());
+  // The window class and icon name are the identifier, which the desktop entry refers to.
+  const auto& identifier = app_.context().config.identifier;
+  g_set_prgname(identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"failed to initialise GTK: cannot open the display"};
   }
+  // After initialisation, which would otherwise set a capitalised class.
+  gdk_set_program_class(identifier.c_str());
+  gtk_window_set_default_icon_name(identifier.c_str());
   web_context_ = make_web_context(app_.context().config);
   register_app_scheme(web_context_, app_.context());
   return std::nullopt;

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a bench build. Figures are printed, never judged.
+set -euo pipefail
+build=${1:?usage: run.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+
+echo "== startup (Xvfb)"
+"$here/startup/run.sh" "$build"
+
+echo "== asset serving (requests per second; RawDecode is the bare decode of the same body)"
+"$build/bench/assets/serve_asset_bench"
