@@ -41,7 +41,7 @@ constexpr const char* kRounds = R"js(
       const start = performance.now();
       for (let i = 0; i < calls; i++) {
         if (kind === "keel") {
-          await window.__keel_bridge__.invoke("greet", {name: "bench"}).catch(() => {});
+          try { await window.__keel_bridge__.invoke("greet", {name: "bench"}); } catch (_) {}
         } else {
           await window.webkit.messageHandlers.plain.postMessage({name: "bench"});
         }
