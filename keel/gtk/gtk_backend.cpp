@@ -12,6 +12,7 @@ namespace keel::detail {
 namespace {
 
 testing::WebViewHook webview_hook = nullptr;
+testing::AppHook app_hook = nullptr;
 
 std::string window_address(const WindowUrl& url) {
   if (const auto* external = std::get_if<Url>(&url)) return std::string(external->href());
@@ -103,6 +104,10 @@ void testing::set_webview_hook(WebViewHook hook) {
   webview_hook = hook;
 }
 
+void testing::set_app_hook(AppHook hook) {
+  app_hook = hook;
+}
+
 std::optional<Error> GtkBackend::create_event_loop() {
   // The window class and icon name are the identifier, which the desktop entry refers to.
   const auto& identifier = app_.context().config.identifier;
@@ -115,6 +120,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gtk_window_set_default_icon_name(identifier.c_str());
   web_context_ = make_web_context(app_.context().config);
   register_app_scheme(web_context_, app_.context());
+  if (app_hook) app_hook(app_);
   return load_bridge_extension(web_context_, app_);
 }
 

@@ -6,10 +6,16 @@
 
 #include <string>
 
+#include "app.hpp"
+
 namespace keel::detail::testing {
 
 // Called with every web view the backend creates, with its label, before it starts loading.
 using WebViewHook = void (*)(WebKitWebView* view, const std::string& label);
 void set_webview_hook(WebViewHook hook);
+
+// Called once with the running application, when its event loop has been created.
+using AppHook = void (*)(App& app);
+void set_app_hook(AppHook hook);
 
 }  // namespace keel::detail::testing

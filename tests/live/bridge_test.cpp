@@ -148,6 +148,32 @@ TEST_F(Bridge, ANewWindowLinkInARemotePageOpensNothing) {
   EXPECT_FALSE(fs::exists(opened_record())) << read_file(opened_record());
 }
 
+// What the event group relies on: the shell calls a page's registered callbacks, once-only ones
+// once, and dropped ones never.
+TEST_F(Bridge, TheShellCallsThePagesCallbacks) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto ids = host.run(R"js(
+    window.seen = [];
+    const bridge = window.__keel_bridge__;
+    const every = bridge.callback((payload) => seen.push(["every", payload]));
+    const once = bridge.callback((payload) => seen.push(["once", payload]), true);
+    const dropped = bridge.callback((payload) => seen.push(["dropped", payload]));
+    bridge.dropCallback(dropped);
+    return [every, once, dropped];
+  )js");
+  const nlohmann::json payload = {{"event", "ping"}, {"text", "</script>\u2028\"'"}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& id : ids)
+      EXPECT_TRUE(host.deliver("main", id.get<uint64_t>(), payload));
+  }
+  EXPECT_FALSE(host.deliver("elsewhere", ids[0].get<uint64_t>(), payload));
+  auto seen = [&](const char* callback) { return nlohmann::json::array({callback, payload}); };
+  EXPECT_EQ(host.run("return window.seen;"),
+            nlohmann::json::array({seen("every"), seen("once"), seen("every")}));
+}
+
 TEST_F(Bridge, TenThousandConcurrentCallsAllSettleOnce) {
   server_.page("/", "<!doctype html><p>remote</p>");
   live::KeelHost host("main", server_.url("/"));

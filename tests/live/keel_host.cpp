@@ -9,6 +9,8 @@
 // handler and opener plug-in are used as they are.
 //
 // In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
+//      {"id": 2, "deliver": {"webview": "main", "callback": 3, "payload": ...}}
+//        calls a page callback registered with the bridge, as the event group does
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
 
@@ -36,6 +38,7 @@
 namespace {
 
 WebKitWebView* view = nullptr;
+keel::detail::App* app = nullptr;
 
 void emit(const nlohmann::json& line) {
   std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
@@ -65,6 +68,14 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
   }
   auto request = nlohmann::json::parse(line);
   g_free(line);
+  if (request.contains("deliver")) {
+    const auto& deliver = request["deliver"];
+    bool delivered =
+        app->deliver_to_webview(deliver["webview"].get<std::string>(),
+                                deliver["callback"].get<uint64_t>(), deliver["payload"]);
+    emit({{"id", request["id"]}, {"ok", true}, {"value", delivered}});
+    return G_SOURCE_CONTINUE;
+  }
   auto script = request["script"].get<std::string>();
   webkit_web_view_call_async_javascript_function(
       view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
@@ -136,6 +147,7 @@ int main(int argc, char** argv) {
   context.config.app.security.csp.reset();
 
   keel::detail::testing::set_webview_hook(on_webview);
+  keel::detail::testing::set_app_hook([](keel::detail::App& running) { app = &running; });
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());
   builder.invoke_handler(&corvane::dispatch_command);

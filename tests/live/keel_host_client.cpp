@@ -92,21 +92,34 @@ void KeelHost::wait_loaded(const std::string& prefix, std::chrono::milliseconds 
   }
 }
 
-nlohmann::json KeelHost::run(const std::string& script, std::chrono::milliseconds timeout) {
+nlohmann::json KeelHost::request(nlohmann::json message, std::chrono::milliseconds timeout) {
   int id = next_id_++;
-  std::string request = nlohmann::json{{"id", id}, {"script", script}}.dump() + "\n";
-  if (write(to_host_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+  message["id"] = id;
+  std::string line = message.dump() + "\n";
+  if (write(to_host_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
     throw std::runtime_error("cannot write to keel_host");
   }
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    auto line = next_line(deadline);
-    if (line.value("id", 0) != id) continue;
-    if (!line["ok"].get<bool>()) {
-      throw std::runtime_error("the script failed: " + line["error"].get<std::string>());
+    auto answer = next_line(deadline);
+    if (answer.value("id", 0) != id) continue;
+    if (!answer["ok"].get<bool>()) {
+      throw std::runtime_error("the request failed: " + answer["error"].get<std::string>());
     }
-    return line["value"];
+    return answer["value"];
   }
+}
+
+nlohmann::json KeelHost::run(const std::string& script, std::chrono::milliseconds timeout) {
+  return request({{"script", script}}, timeout);
+}
+
+bool KeelHost::deliver(const std::string& webview, uint64_t callback,
+                       const nlohmann::json& payload) {
+  return request(
+             {{"deliver", {{"webview", webview}, {"callback", callback}, {"payload", payload}}}},
+             std::chrono::seconds(30))
+      .get<bool>();
 }
 
 std::string KeelHost::stderr_text() const {

@@ -27,10 +27,13 @@ class KeelHost {
   // Runs a function body in the main frame (it may await) and returns its JSON value.
   nlohmann::json run(const std::string& script,
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Sends an event to a page callback as the shell does; false when no web view has the label.
+  bool deliver(const std::string& webview, uint64_t callback, const nlohmann::json& payload);
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
 
  private:
+  nlohmann::json request(nlohmann::json message, std::chrono::milliseconds timeout);
   nlohmann::json next_line(std::chrono::steady_clock::time_point deadline);
 
   pid_t pid_ = -1;
