@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "keel/invocation.hpp"
+
+namespace corvane {
+
+// The program's command handler: answers `greet` and leaves every other name to the bridge.
+bool dispatch_command(keel::Invocation& invocation);
+
+std::string greet(std::string_view name);
+
+}  // namespace corvane
