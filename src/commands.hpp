@@ -7,7 +7,8 @@
 
 namespace corvane {
 
-// The program's command handler: answers `greet` and leaves every other name to the bridge.
+// The program's command handler: answers `greet`, and leaves every other name untouched for
+// the bridge, answering that it did not handle it.
 bool dispatch_command(keel::Invocation& invocation);
 
 std::string greet(std::string_view name);

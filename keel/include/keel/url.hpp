@@ -32,19 +32,23 @@ class Url {
   friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }
 
  private:
-  // All components live in one serialised string; offsets mark their ends, as in href:
-  // scheme ":" ["//" username [":" password] "@"] host [":" port] pathname ["?" query] ["#" frag]
+  friend class UrlParser;
+
+  // Every component lives in the one serialised string; offsets mark the components, as in
+  // scheme ":" ["//" [username [":" password] "@"] hostname [":" port]] ["/."] pathname
+  //   ["?" query] ["#" fragment]
+  // "/." keeps a host-less path that begins with "//" from reading back as a host.
   std::string href_;
-  uint32_t protocol_end_ = 0;  // after ":"
-  uint32_t username_start_ = 0, username_end_ = 0;
-  uint32_t password_start_ = 0, password_end_ = 0;
-  uint32_t host_start_ = 0, host_end_ = 0;
-  uint32_t port_start_ = 0, port_end_ = 0;  // digits only
-  uint32_t pathname_start_ = 0;
-  uint32_t search_start_ = 0;  // at "?" or equal to hash_start_ when there is no query
-  uint32_t hash_start_ = 0;    // at "#" or href_.size() when there is no fragment
+  uint32_t protocol_end_ = 0;    // after ":"
+  uint32_t username_end_ = 0;    // the username begins after "//"
+  uint32_t host_start_ = 0;      // after "@", or after "//" without credentials
+  uint32_t host_end_ = 0;        // a port follows as ":" and digits up to port_end_
+  uint32_t port_end_ = 0;        // equal to host_end_ without a port
+  uint32_t pathname_start_ = 0;  // past "/." when there is one
+  uint32_t search_start_ = 0;    // at "?", or equal to hash_start_ without a query
+  uint32_t hash_start_ = 0;      // at "#", or href_.size() without a fragment
+  bool has_host_ = false;        // a present host may still be empty
   bool has_opaque_path_ = false;
-  bool has_host_ = false;  // a present host may still be empty
 };
 
 }  // namespace keel
