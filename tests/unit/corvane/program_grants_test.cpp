@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "config/build_settings.hpp"
 #include "config/grants.hpp"
+#include "keel/grant_checker.hpp"
 
 namespace {
 
@@ -61,6 +63,21 @@ TEST(ProgramGrants, DenyNothingAndScopeOnlyTheOpener) {
             nlohmann::json::parse(
                 R"([{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}])"));
   EXPECT_TRUE(opener.deny.empty());
+}
+
+TEST(ProgramGrants, RefuseThePageAtTheHomeUrlEveryCommand) {
+  keel::GrantChecker checker(program_table());
+  auto home = keel::Url::parse(corvane::build_settings().home_url);
+  auto local = keel::Url::parse(std::string(keel::kAppOrigin) + "/index.html");
+  ASSERT_TRUE(home && local);
+  using Verdict = keel::GrantCheck::Verdict;
+  for (const char* command : {"greet", "plugin:window|title", "plugin:opener|open_url",
+                              "plugin:app|version", "plugin:event|listen"}) {
+    EXPECT_EQ(checker.check(command, "main", "main", *home).verdict, Verdict::refused) << command;
+    EXPECT_EQ(checker.check(command, "main", "main", *local).verdict, Verdict::dispatch) << command;
+  }
+  EXPECT_EQ(checker.check("plugin:window|set_title", "main", "main", *local).verdict,
+            Verdict::refused);
 }
 
 }  // namespace
