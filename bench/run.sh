@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a bench build and prints its figures.
+# Runs the benchmarks of a bench build. Figures are printed, never judged.
 set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
-for target in "$build"/bench/bench_*; do
-  [ -x "$target" ] || continue
-  echo "== $(basename "$target")"
-  "$target" --benchmark_min_time=0.2
-done
+here=$(cd "$(dirname "$0")" && pwd)
+
+echo "== startup (Xvfb)"
+"$here/startup/run.sh" "$build"
+
+echo "== asset serving (requests per second; RawDecode is the bare decode of the same body)"
+"$build/bench/assets/serve_asset_bench"
+
+echo "== grant check (nanoseconds per check)"
+"$build/bench/grants/grant_check_bench"

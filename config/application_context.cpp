@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/configuration.hpp"
+#include "corvane/window_icon.hpp"
 #include "keel/fatal.hpp"
 
 namespace corvane {
@@ -24,6 +25,7 @@ keel::Context build_application_context(keel::AssetStore assets, const BuildSett
   keel::Context context;
   context.config = configuration(settings, main_window(std::move(*home_url)));
   context.package = package_info(std::move(*version));
+  context.default_window_icon = corvane_window_icon();
   context.assets = std::move(assets);
   return context;
 }

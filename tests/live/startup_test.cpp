@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.hpp"
+#include "corvane/window_icon.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
@@ -55,6 +56,27 @@ TEST(Startup, AsksForTheKeyboardFocus) {
   auto windows = x11.wait_for_windows(corvane.pid(), 30s);
   ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
   EXPECT_TRUE(x11.asks_for_focus(windows.front().id));
+}
+
+// The window shows the product's 32 x 32 icon and names itself as the desktop entry expects.
+TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
+  live::X11Display x11;
+  live::ChildProcess corvane(CORVANE_BINARY, {});
+  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
+  EXPECT_EQ(x11.wm_class(windows.front().id), CORVANE_IDENTIFIER "/" CORVANE_IDENTIFIER);
+
+  auto icon = x11.icon(windows.front().id);
+  keel::Image expected = corvane_window_icon();
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  for (size_t i = 0; i < 32 * 32; ++i) {
+    const uint8_t* p = &expected.rgba[i * 4];
+    unsigned long argb =
+        (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+    ASSERT_EQ(icon[2 + i], argb) << "pixel " << i;
+  }
 }
 
 // A home URL that does not parse: the context thread's report, then the main thread's line,

@@ -111,6 +111,9 @@ std::vector<unsigned long> X11Display::icon(Window window) {
   if (!bytes) return {};
   std::vector<unsigned long> values(items);
   std::memcpy(values.data(), bytes->data(), items * sizeof(long));
+  // Format-32 items arrive as longs, sign-extended.
+  for (auto& value : values)
+    value &= 0xFFFFFFFFul;
   return values;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "corvane/window_icon.hpp"
 #include "keel/thread.hpp"
 
 namespace {
@@ -131,6 +132,12 @@ TEST(ApplicationContext, HoldsTheConfiguredValues) {
   for (const auto& row : rows)
     EXPECT_EQ(row.actual, row.expected) << row.setting;
   EXPECT_FALSE(context.package.description.empty());
+
+  // The icon's pixels are referenced where the program keeps them, never copied.
+  ASSERT_TRUE(context.default_window_icon);
+  EXPECT_EQ(context.default_window_icon->rgba.data(), corvane_window_icon().rgba.data());
+  EXPECT_EQ(context.default_window_icon->rgba.size(), 4096u);
+  EXPECT_EQ(context.default_window_icon->width, 32u);
 }
 
 struct BadSetting {
