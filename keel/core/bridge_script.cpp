@@ -18,6 +18,8 @@ std::string_view bridge_script() {
   return R"js((function (post, key) {
   "use strict";
   const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const PromiseC = Promise;
   const isView = ArrayBuffer.isView;
   const byteLength = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, "byteLength").get;
   const call = Function.prototype.call.bind(Function.prototype.call);
@@ -43,6 +45,19 @@ std::string_view bridge_script() {
     return text === undefined ? "null" : text;
   }
 
+  // Calls waiting for their reply, by number. The transport settles them through `settle`,
+  // which the installer hands back to it; kept here so that it lives as long as the bridge.
+  const calls = Object.create(null);
+  let nextCall = 1;
+  function settle(id, ok, text) {
+    const call = calls[id];
+    if (call === undefined || typeof call === "function") return;
+    delete calls[id];
+    if (ok) call.resolve(parse(text));
+    else call.reject(text);
+  }
+  calls.settle = settle;
+
   const callbacks = Object.create(null);
   let nextCallback = 1;
 
@@ -55,7 +70,11 @@ std::string_view bridge_script() {
       } catch (error) {
         return reject("the arguments cannot be sent: " + error);
       }
-      return post(cmd, body, key);
+      return new PromiseC((resolve, reject) => {
+        const id = nextCall++;
+        calls[id] = { resolve, reject };
+        post(cmd, body, key, id);
+      });
     },
     callback(fn, once = false) {
       if (typeof fn !== "function") throw new TypeErrorC("callback expects a function");
@@ -77,6 +96,7 @@ std::string_view bridge_script() {
 
   define(globalThis, "__keel_post__", { value: post });
   define(globalThis, "__keel_bridge__", { value: bridge });
+  return settle;
 }))js";
 }
 

@@ -6,11 +6,12 @@ namespace keel::detail {
 
 // The page side of the command bridge: a script whose value is an installer function. The
 // backend runs it in every frame before the frame's own scripts and calls the installer with
-// its transport function and the run key; the installer puts `window.__keel_bridge__` in place.
+// its transport function and the run key; the installer puts `window.__keel_bridge__` in place
+// and returns the function that settles calls.
 //
-// The transport function is called as post(command, body, key) and returns a promise that
-// settles with the reply: body is JSON text, or a Uint8Array or ArrayBuffer for a raw-bytes
-// body.
+// The transport function is called as post(command, body, key, id): body is JSON text, or a
+// Uint8Array or ArrayBuffer for a raw-bytes body; id numbers the call. Its reply comes back as
+// settle(id, ok, text), text being the JSON success value or the error text.
 std::string_view bridge_script();
 
 }  // namespace keel::detail

@@ -85,22 +85,18 @@ TEST_F(Bridge, RemotePagesAreRefusedEveryCommand) {
 }
 
 // The transport function is reachable by page scripts; without the bridge's key their calls
-// never get an answer, and each leaves one line on stderr.
+// never get an answer, and each leaves one line on stderr. They pose as the bridge's first call:
+// had one been answered, that call would have settled with its answer.
 TEST_F(Bridge, CallsWithoutTheKeyAreDiscarded) {
   server_.page("/", "<!doctype html><p>remote</p>");
   live::KeelHost host("main", server_.url("/"));
   host.wait_loaded(server_.url("/"));
   auto seen = host.run(R"js(
-    const settled = [];
-    for (const key of ["", "0".repeat(64), undefined]) {
-      window.__keel_post__("greet", "{}", key).then(() => settled.push(key), () => settled.push(key));
-    }
-    // Calls are handled in order: once this one has its answer, the others have been seen.
-    await window.__keel_bridge__.invoke("greet", {}).catch(() => {});
-    await new Promise((done) => setTimeout(done, 100));
-    return settled.length;
+    for (const key of ["", "0".repeat(64), undefined])
+      window.__keel_post__("plugin:window|title", "{}", key, 1);
+    try { return await window.__keel_bridge__.invoke("greet", {}); } catch (e) { return e; }
   )js");
-  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(seen, kRefusedGreet);
   std::string err = host.stderr_text();
   size_t lines = 0;
   for (size_t at = 0; (at = err.find("discarded a command request without this run's key", at)) !=

@@ -33,13 +33,16 @@ Setup* setup = nullptr;
 struct Document {
   GWeakRef page;
   GWeakRef frame;
+  // The bridge's settle(id, ok, text). Weak: the page's bridge keeps it alive, and a strong
+  // reference from the transport function's own data would keep the document alive forever.
+  JSCWeakValue* settle = nullptr;
   std::string origin;  // read on the first call
 };
 
 // One call waiting for its reply.
 struct Call {
-  JSCValue* resolve = nullptr;
-  JSCValue* reject = nullptr;
+  JSCValue* settle = nullptr;
+  double id = 0;
   JSCContext* context = nullptr;
   GWeakRef frame;
   std::string refusal;  // set when the call is refused here and never sent
@@ -49,12 +52,12 @@ void free_document(gpointer data) {
   auto* document = static_cast<Document*>(data);
   g_weak_ref_clear(&document->page);
   g_weak_ref_clear(&document->frame);
+  g_clear_object(&document->settle);
   delete document;
 }
 
 void free_call(Call* call) {
-  g_clear_object(&call->resolve);
-  g_clear_object(&call->reject);
+  g_clear_object(&call->settle);
   g_clear_object(&call->context);
   g_weak_ref_clear(&call->frame);
   delete call;
@@ -82,17 +85,11 @@ void log_exception(JSCContext* context, const char* what) {
 }
 
 void settle(Call* call, bool ok, const char* text) {
-  JSCValue* value =
-      ok ? jsc_value_new_from_json(call->context, text) : jsc_value_new_string(call->context, text);
-  if (!value) {
-    log_exception(call->context, "reading a reply");
-    value = jsc_value_new_string(call->context, "the reply could not be read");
-    ok = false;
-  }
-  JSCValue* result = jsc_value_function_call(ok ? call->resolve : call->reject, JSC_TYPE_VALUE,
-                                             value, G_TYPE_NONE);
-  g_clear_object(&result);
-  g_object_unref(value);
+  if (!call->settle) return;
+  JSCValue* done = jsc_value_function_call(call->settle, G_TYPE_DOUBLE, call->id, G_TYPE_BOOLEAN,
+                                           ok, G_TYPE_STRING, text, G_TYPE_NONE);
+  g_clear_object(&done);
+  log_exception(call->context, "settling a call");
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -164,21 +161,16 @@ char* text_or_empty(JSCValue* value) {
   return jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
 }
 
-void take_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  call->resolve = JSC_VALUE(g_object_ref(resolve));
-  call->reject = JSC_VALUE(g_object_ref(reject));
-}
-
-// post(command, body, key): the transport function of one document.
-JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, Document* document) {
+// post(command, body, key, id): the transport function of one document.
+JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, Document* document) {
   JSCContext* context = jsc_context_get_current();
   auto* call = new Call;
   call->context = JSC_CONTEXT(g_object_ref(context));
+  call->settle = document->settle ? jsc_weak_value_get_value(document->settle) : nullptr;
+  call->id = jsc_value_is_number(id) ? jsc_value_to_double(id) : 0;
   auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame));
   auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&document->page));
   g_weak_ref_init(&call->frame, frame);
-  JSCValue* promise = jsc_value_new_promise(context, take_settlers, call);
 
   if (!page || !is_current(frame, context)) {
     call->refusal = "the calling document is no longer shown in its frame";
@@ -199,7 +191,7 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, Document* docum
   }
   g_clear_object(&frame);
   g_clear_object(&page);
-  return promise;
+  return jsc_value_new_undefined(context);
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -208,15 +200,16 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   auto* document = new Document;
   g_weak_ref_init(&document->page, page);
   g_weak_ref_init(&document->frame, frame);
-  JSCValue* transport =
-      jsc_value_new_function(context, "__keel_post__", G_CALLBACK(post), document, free_document,
-                             JSC_TYPE_VALUE, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  JSCValue* transport = jsc_value_new_function(context, "__keel_post__", G_CALLBACK(post), document,
+                                               free_document, JSC_TYPE_VALUE, 4, JSC_TYPE_VALUE,
+                                               JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   JSCValue* installer = jsc_context_evaluate_with_source_uri(context, setup->bridge_script.c_str(),
                                                              -1, "keel://bridge/bridge.js", 1);
   if (installer && jsc_value_is_function(installer)) {
-    JSCValue* done = jsc_value_function_call(installer, JSC_TYPE_VALUE, transport, G_TYPE_STRING,
-                                             setup->key.c_str(), G_TYPE_NONE);
-    g_clear_object(&done);
+    JSCValue* settle = jsc_value_function_call(installer, JSC_TYPE_VALUE, transport, G_TYPE_STRING,
+                                               setup->key.c_str(), G_TYPE_NONE);
+    if (settle && jsc_value_is_function(settle)) document->settle = jsc_weak_value_new(settle);
+    g_clear_object(&settle);
   }
   log_exception(context, "installing the command bridge");
   for (const auto& script : setup->page_scripts) {
