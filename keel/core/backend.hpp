@@ -29,7 +29,7 @@ class Backend {
   // Calls the page function that the page registered with the bridge's `callback` under
   // `callback_id`, in the main frame of the web view labelled `webview_label`, with `payload`
   // as its one argument. A page that has navigated away, or dropped the callback, ignores it.
-  // Answers false when no web view has that label.
+  // Answers false when no web view has that label. Called on the event loop's thread.
   virtual bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                                   const nlohmann::json& payload) = 0;
   // The desktop's handlers on this platform.
