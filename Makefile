@@ -24,6 +24,10 @@ test: deps
 	cmake --build --preset fuzz
 	tests/fuzz/run.sh build/fuzz
 
+# The Debian package, in build/dev: corvane_1.0.0_<arch>.deb
+package: build
+	cmake --build --preset dev --target package
+
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench

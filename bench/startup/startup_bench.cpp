@@ -1,0 +1,206 @@
+// Start-up of corvane against a bare WebKitGTK program showing the same page in the same window:
+// time from exec to the window mapped and to the page's load event, and the UI process's peak
+// RSS, measured in interleaved rounds. The page is served on loopback by this harness; its load
+// handler reports back with a request, so both programs are timed by the same signal.
+#include <X11/Xlib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPage =
+    "<!doctype html><html><head><title>bench</title></head><body><h1>bench</h1>"
+    "<script>addEventListener('load', () => fetch('/loaded'));</script></body></html>";
+
+// Answers every request with the page and notes when "/loaded" arrives.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 64) != 0) {
+      std::perror("bench server");
+      std::exit(1);
+    }
+    std::thread([this] { serve(); }).detach();
+  }
+
+  void expect_load() {
+    std::lock_guard lock(mutex_);
+    loaded_.reset();
+  }
+
+  std::optional<Clock::time_point> wait_load(std::chrono::seconds timeout) {
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, timeout, [&] { return loaded_.has_value(); });
+    return loaded_;
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      int client = accept(fd_, nullptr, nullptr);
+      if (client < 0) continue;
+      std::thread([this, client] { answer(client); }).detach();
+    }
+  }
+
+  void answer(int client) {
+    char buffer[4096];
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = read(client, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.starts_with("GET /loaded")) {
+      std::lock_guard lock(mutex_);
+      loaded_ = Clock::now();
+      cv_.notify_all();
+    }
+    std::string body = kPage;
+    std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    (void)!write(client, response.data(), response.size());
+    close(client);
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::optional<Clock::time_point> loaded_;
+};
+
+struct Run {
+  double map_ms = 0, load_ms = 0, rss_mb = 0;
+};
+
+long window_pid(Display* display, Window window) {
+  Atom atom = XInternAtom(display, "_NET_WM_PID", False), type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format,
+                         &items, &after, &data) == Success &&
+      data && items == 1) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+double peak_rss_mb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+Run measure(Display* display, LoopbackServer& server, std::vector<std::string> argv) {
+  server.expect_load();
+  std::vector<char*> args;
+  for (auto& a : argv)
+    args.push_back(a.data());
+  args.push_back(nullptr);
+  XSync(display, True);  // drop stale events
+  auto start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+    std::perror(args[0]);
+    std::exit(1);
+  }
+  Run run;
+  // Mapped: a MapNotify on the root for a window of this process.
+  auto deadline = start + std::chrono::seconds(30);
+  while (run.map_ms == 0 && Clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && window_pid(display, event.xmap.window) == pid) {
+        run.map_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (auto loaded = server.wait_load(std::chrono::seconds(30))) {
+    run.load_ms = std::chrono::duration<double, std::milli>(*loaded - start).count();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run.rss_mb = peak_rss_mb(pid);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return run;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s CORVANE BARE PORT [ROUNDS]\n", argv[0]);
+    return 2;
+  }
+  std::string corvane = argv[1], bare = argv[2];
+  int port = std::atoi(argv[3]);
+  int rounds = argc > 4 ? std::atoi(argv[4]) : 10;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::fprintf(stderr, "no X display\n"), 1;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  LoopbackServer server(port);
+  std::string page = "http://127.0.0.1:" + std::to_string(port) + "/corvane/";
+
+  std::vector<Run> ours, theirs;
+  measure(display, server, {bare, page});  // warms the disk cache for both
+  for (int i = 0; i < rounds; ++i) {
+    theirs.push_back(measure(display, server, {bare, page}));
+    ours.push_back(measure(display, server, {corvane}));
+  }
+  auto field = [](const std::vector<Run>& runs, double Run::*f) {
+    std::vector<double> values;
+    for (const auto& r : runs)
+      values.push_back(r.*f);
+    return median(values);
+  };
+  std::printf("startup, median of %d interleaved rounds\n", rounds);
+  std::printf("%-22s %10s %10s %8s\n", "", "corvane", "bare", "ratio");
+  for (auto [name, f] : {std::pair{"exec to mapped (ms)", &Run::map_ms},
+                         std::pair{"exec to loaded (ms)", &Run::load_ms},
+                         std::pair{"peak RSS UI (MB)", &Run::rss_mb}}) {
+    double a = field(ours, f), b = field(theirs, f);
+    std::printf("%-22s %10.1f %10.1f %8.3f\n", name, a, b, b > 0 ? a / b : 0);
+  }
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "gtk_backend.hpp"
+
+#include <string>
+
+#include "keel/app_origin.hpp"
+#include "web_context.hpp"
+
+namespace keel::detail {
+namespace {
+
+std::string window_address(const WindowUrl& url) {
+  if (const auto* external = std::get_if<Url>(&url)) return std::string(external->href());
+  const auto& path = std::get<AppPath>(url).path;
+  return std::string(kAppOrigin) + (path.starts_with('/') ? "" : "/") + path;
+}
+
+void apply_geometry(GtkWindow* window, const WindowConfig& config) {
+  // GTK sizes are logical pixels: the display's scale factor is applied by GDK.
+  gtk_window_set_default_size(window, static_cast<int>(config.width),
+                              static_cast<int>(config.height));
+  GdkGeometry hints{};
+  int mask = 0;
+  if (config.min_width || config.min_height) {
+    hints.min_width = static_cast<int>(config.min_width.value_or(0));
+    hints.min_height = static_cast<int>(config.min_height.value_or(0));
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (config.max_width || config.max_height) {
+    hints.max_width = config.max_width ? static_cast<int>(*config.max_width) : G_MAXINT;
+    hints.max_height = config.max_height ? static_cast<int>(*config.max_height) : G_MAXINT;
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (mask != 0) gtk_window_set_geometry_hints(window, nullptr, &hints, GdkWindowHints(mask));
+  if (config.x && config.y) {
+    gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
+  } else if (config.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
+}
+
+void apply_switches(GtkWindow* window, const WindowConfig& config) {
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_deletable(window, config.closable);
+  gtk_window_set_accept_focus(window, config.focusable);
+  gtk_window_set_focus_on_map(window, config.focus);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_keep_below(window, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  if (config.visible_on_all_workspaces) gtk_window_stick(window);
+  if (config.maximized) gtk_window_maximize(window);
+  if (config.fullscreen) gtk_window_fullscreen(window);
+  if (config.theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *config.theme == Theme::dark, nullptr);
+  }
+}
+
+void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
+  if (!icon || icon->rgba.size() != size_t{icon->width} * icon->height * 4) return;
+  // The pixels are constant data that outlive every window: referenced, not copied.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+      icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
+      static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& config) {
+  WebKitWebContext* context = config.incognito ? webkit_web_context_new_ephemeral() : shared;
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+  if (context != shared) g_object_unref(context);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
+  if (config.user_agent) webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+  if (config.background_color) {
+    const auto& c = *config.background_color;
+    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+    webkit_web_view_set_background_color(view, &rgba);
+  } else if (config.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  return view;
+}
+
+}  // namespace
+
+std::optional<Error> GtkBackend::create_event_loop() {
+  // The window class and icon name are the identifier, which the desktop entry refers to.
+  const auto& identifier = app_.context().config.identifier;
+  g_set_prgname(identifier.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return Error{"failed to initialise GTK: cannot open the display"};
+  }
+  // After initialisation, which would otherwise set a capitalised class.
+  gdk_set_program_class(identifier.c_str());
+  gtk_window_set_default_icon_name(identifier.c_str());
+  web_context_ = make_web_context(app_.context().config);
+  return std::nullopt;
+}
+
+int GtkBackend::run_loop(std::function<void()> ready) {
+  ready_ = std::move(ready);
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkBackend*>(self)->ready_();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  gtk_main();
+  return status_;
+}
+
+void GtkBackend::quit_loop(int status) {
+  status_ = status;
+  gtk_main_quit();
+}
+
+std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  apply_geometry(window, config);
+  apply_switches(window, config);
+  apply_icon(window, app_.context().default_window_icon);
+  if (config.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    }
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  }
+
+  WebKitWebView* view = make_web_view(web_context_, config);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_uri(view, window_address(config.url).c_str());
+
+  app_.window_opened();
+  g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
+                           &app_);
+  gtk_widget_show(GTK_WIDGET(view));
+  if (config.visible) {
+    gtk_window_present(window);
+  }
+  return std::nullopt;
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "child_process.hpp"
+#include "corvane/window_icon.hpp"
+#include "x11_display.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Expected {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  int scale;
+};
+
+class MainWindow : public ::testing::TestWithParam<Expected> {};
+
+// The window a user sees: one, titled, sized in logical pixels, centred, closable.
+TEST_P(MainWindow, OpensCentredAndClosesWithStatusZero) {
+  const auto& expected = GetParam();
+  live::X11Display x11;
+  live::ChildProcess corvane(CORVANE_BINARY, expected.args, expected.env);
+
+  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
+  const auto& window = windows.front();
+  EXPECT_EQ(window.title, "Corvane");
+  EXPECT_EQ(window.width, 1100 * expected.scale);
+  EXPECT_EQ(window.height, 800 * expected.scale);
+  auto screen = x11.screen();
+  EXPECT_EQ(window.x, (screen.width - window.width) / 2);
+  EXPECT_EQ(window.y, (screen.height - window.height) / 2);
+  EXPECT_EQ(x11.min_size(window.id), (live::Size{380 * expected.scale, 560 * expected.scale}));
+  EXPECT_FALSE(x11.max_size(window.id)) << "the window has no upper size limit";
+
+  x11.request_close(window.id);
+  EXPECT_EQ(corvane.wait_exit(20s), 0) << corvane.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, MainWindow,
+                         ::testing::Values(Expected{"plain", {}, {}, 1},
+                                           Expected{"arguments_ignored",
+                                                    {"--help", "--version",
+                                                     "https://example.invalid/", "-x"},
+                                                    {},
+                                                    1},
+                                           Expected{"scale_two", {}, {{"GDK_SCALE", "2"}}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Xvfb runs no window manager, which is what hands out the focus; the window must ask for it.
+TEST(Startup, AsksForTheKeyboardFocus) {
+  live::X11Display x11;
+  live::ChildProcess corvane(CORVANE_BINARY, {});
+  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
+  EXPECT_TRUE(x11.asks_for_focus(windows.front().id));
+}
+
+// The window shows the product's 32 x 32 icon and names itself as the desktop entry expects.
+TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
+  live::X11Display x11;
+  live::ChildProcess corvane(CORVANE_BINARY, {});
+  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
+  EXPECT_EQ(x11.wm_class(windows.front().id), CORVANE_IDENTIFIER "/" CORVANE_IDENTIFIER);
+
+  auto icon = x11.icon(windows.front().id);
+  keel::Image expected = corvane_window_icon();
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  for (size_t i = 0; i < 32 * 32; ++i) {
+    const uint8_t* p = &expected.rgba[i * 4];
+    unsigned long argb =
+        (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+    ASSERT_EQ(icon[2 + i], argb) << "pixel " << i;
+  }
+}
+
+// A home URL that does not parse: the context thread's report, then the main thread's line,
+// status 101 and never a window.
+TEST(Startup, UnparsableHomeUrlIsFatal) {
+  live::X11Display x11;
+  live::ChildProcess corvane(CORVANE_BAD_HOME_BINARY, {});
+  auto status = corvane.wait_exit(30s);
+  EXPECT_EQ(status, 101);
+  EXPECT_TRUE(x11.windows_of(corvane.pid()).empty());
+  std::string err = corvane.stderr_text();
+  auto report = err.find("thread 'create generated application context' failed at ");
+  auto line = err.find("failed to create the generated application context\n");
+  ASSERT_NE(report, std::string::npos) << err;
+  EXPECT_NE(err.find("is not a valid URL", report), std::string::npos) << err;
+  ASSERT_NE(line, std::string::npos) << err;
+  EXPECT_LT(report, line);
+}
+
+}  // namespace
