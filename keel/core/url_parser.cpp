@@ -56,6 +56,7 @@ bool is_windows_drive_letter(std::string_view text) {
 bool is_normalized_windows_drive_letter(std::string_view text) {
   return text.size() == 2 && is_alpha(text[0]) && text[1] == ':';
 }
+
 // The code points that end a component, looked up in one step per byte.
 struct Stops {
   std::array<bool, 256> at{};

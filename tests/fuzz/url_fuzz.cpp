@@ -41,8 +41,9 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
-// The parser lower-cases an ASCII domain instead of asking ICU. For a domain without
-// Punycode labels UTS #46 must agree exactly; otherwise the shortcut would change hosts.
+// The parser lower-cases an ASCII domain instead of asking ICU. With "xn--" labels that is the
+// URL Standard's choice (such labels pass unchecked, as in browsers); without them UTS #46 must
+// give exactly the lower-cased domain, or the shortcut would change hosts.
 void check_ascii_domain_shortcut(std::string_view domain) {
   if (domain.empty() || domain.size() > 255) return;
   std::string lower;
