@@ -9,3 +9,6 @@ echo "== URL parsing"
 
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
+
+echo "== asset serving (requests per second; RawDecode is the bare decode of the same body)"
+"$build/bench/assets/serve_asset_bench"

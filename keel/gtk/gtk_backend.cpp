@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app_scheme.hpp"
 #include "keel/app_origin.hpp"
 #include "web_context.hpp"
 
@@ -67,8 +68,13 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
   g_object_unref(pixbuf);
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& config) {
-  WebKitWebContext* context = config.incognito ? webkit_web_context_new_ephemeral() : shared;
+WebKitWebView* make_web_view(WebKitWebContext* shared, const Context& app_context,
+                             const WindowConfig& config) {
+  WebKitWebContext* context = shared;
+  if (config.incognito) {
+    context = webkit_web_context_new_ephemeral();
+    register_app_scheme(context, app_context);
+  }
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   if (context != shared) g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -99,6 +105,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
   web_context_ = make_web_context(app_.context().config);
+  register_app_scheme(web_context_, app_.context());
   return std::nullopt;
 }
 
@@ -133,7 +140,8 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
 
-  WebKitWebView* view = make_web_view(web_context_, config);
+  WebKitWebView* view = make_web_view(web_context_, app_.context(), config);
+  set_creation_origin(view, config.url);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, window_address(config.url).c_str());
 
