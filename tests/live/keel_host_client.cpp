@@ -54,10 +54,18 @@ KeelHost::KeelHost(const std::string& label, const std::string& address,
 }
 
 KeelHost::~KeelHost() {
+  // The host ends itself when its input closes, and takes the web engine's processes with it.
   close(to_host_);
   close(from_host_);
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  bool ended = false;
+  for (int waited = 0; waited < 50 && !ended; ++waited) {
+    ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    if (!ended) usleep(100'000);
+  }
+  if (!ended) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
   std::filesystem::remove_all(scratch_);
 }
 

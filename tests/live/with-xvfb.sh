@@ -5,8 +5,15 @@ set -euo pipefail
 scratch=$(mktemp -d)
 xvfb_pid=
 cleanup() {
+  local status=$?
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
+  # The web engine's helper processes can outlive a test's program for a moment and still
+  # write into the scratch home; its removal waits for them instead of failing the run.
+  for _ in $(seq 50); do
+    rm -rf "$scratch" 2>/dev/null && break
+    sleep 0.1
+  done
+  exit "$status"
 }
 trap cleanup EXIT
 
