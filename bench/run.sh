@@ -4,5 +4,11 @@ set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 
+for target in "$build"/bench/bench_*; do
+  [ -x "$target" ] || continue
+  echo "== $(basename "$target")"
+  "$target" --benchmark_min_time=0.2
+done
+
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
