@@ -4,23 +4,24 @@
 
 #include "builtin_groups.hpp"
 #include "keel/fatal.hpp"
+#include "run_key.hpp"
 #include "runtime_folder.hpp"
 
 namespace keel::detail {
 
 App::App(Context context, std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler handler)
-    : context_(std::move(context)), plugins_(std::move(plugins)), handler_(std::move(handler)) {}
+    : context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      handler_(std::move(handler)),
+      grant_checker_(context_.grants),
+      bridge_(*this, make_run_key()) {}
 
 std::optional<GrantScope> App::plugin_scope(std::string_view plugin) const {
-  auto found = context_.grants.plugin_scopes.find(plugin);
-  if (found == context_.grants.plugin_scopes.end()) return std::nullopt;
-  return found->second;
+  return grant_checker_.plugin_scope(plugin);
 }
 
 std::optional<GrantScope> App::command_scope(uint64_t scope_id) const {
-  auto found = context_.grants.command_scopes.find(scope_id);
-  if (found == context_.grants.command_scopes.end()) return std::nullopt;
-  return found->second;
+  return grant_checker_.command_scope(scope_id);
 }
 
 std::optional<Error> App::register_builtin_groups() {
@@ -51,6 +52,23 @@ std::vector<const Plugin*> App::plugins() const {
   return all;
 }
 
+Plugin* App::plugin(std::string_view name) {
+  for (auto* list : {&builtin_groups_, &plugins_}) {
+    for (auto& plugin : *list) {
+      if (plugin->name() == name) return plugin.get();
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> App::page_scripts() const {
+  std::vector<std::string> scripts;
+  for (const auto* plugin : plugins()) {
+    if (!plugin->page_script().empty()) scripts.emplace_back(plugin->page_script());
+  }
+  return scripts;
+}
+
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
   if (auto error = apply_fixed_runtime_folder(context_.config.bundle.web_engine_install)) {
@@ -68,6 +86,11 @@ Error App::run(std::unique_ptr<Backend> backend) {
     }
   });
   std::exit(status);
+}
+
+bool App::deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+                             const nlohmann::json& payload) {
+  return backend_ && backend_->deliver_to_webview(webview_label, callback_id, payload);
 }
 
 void App::window_closed() {

@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "backend.hpp"
+#include "bridge.hpp"
 #include "keel/context.hpp"
+#include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
 
@@ -20,6 +23,8 @@ class App final : public Runtime {
   const Context& context() const override { return context_; }
   std::optional<GrantScope> plugin_scope(std::string_view plugin) const override;
   std::optional<GrantScope> command_scope(uint64_t scope_id) const override;
+  // Only while the application runs: the backend provides it.
+  Desktop& desktop() override { return backend_->desktop(); }
 
   // The shell's own command groups, registered ahead of the builder's plug-ins.
   std::optional<Error> register_builtin_groups();
@@ -27,11 +32,21 @@ class App final : public Runtime {
   std::optional<Error> initialize_plugins();
   // Registered built-in groups, then the builder's plug-ins.
   std::vector<const Plugin*> plugins() const;
+  // The plug-in that owns the commands "plugin:<name>|...", if any.
+  Plugin* plugin(std::string_view name);
+  // The plug-ins' page scripts, in plug-in order.
+  std::vector<std::string> page_scripts() const;
 
   const CommandHandler& handler() const { return handler_; }
+  const GrantChecker& grant_checker() const { return grant_checker_; }
+  Bridge& bridge() { return bridge_; }
 
   // Runs the whole application; returns only when building fails.
   Error run(std::unique_ptr<Backend> backend);
+
+  // Calls a page callback registered through the bridge; see Backend::deliver_to_webview.
+  bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+                          const nlohmann::json& payload);
 
   // Called by the backend; closing the last window ends the loop.
   void window_opened() { ++open_windows_; }
@@ -42,6 +57,8 @@ class App final : public Runtime {
   std::vector<std::unique_ptr<Plugin>> builtin_groups_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   CommandHandler handler_;
+  GrantChecker grant_checker_;
+  Bridge bridge_;
   std::unique_ptr<Backend> backend_;
   int open_windows_ = 0;
 };

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "bridge_transport.hpp"
 #include "keel/app_origin.hpp"
+#include "testing_hooks.hpp"
 #include "web_context.hpp"
 
 namespace keel::detail {
 namespace {
+
+testing::WebViewHook webview_hook = nullptr;
 
 std::string window_address(const WindowUrl& url) {
   if (const auto* external = std::get_if<Url>(&url)) return std::string(external->href());
@@ -67,8 +71,13 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
   g_object_unref(pixbuf);
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& config) {
-  WebKitWebContext* context = config.incognito ? webkit_web_context_new_ephemeral() : shared;
+WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& config, App& app) {
+  WebKitWebContext* context = shared;
+  if (config.incognito) {
+    context = webkit_web_context_new_ephemeral();
+    // Found already for the shared context, so it cannot be missing here.
+    load_bridge_extension(context, app);
+  }
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   if (context != shared) g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -88,6 +97,10 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& confi
 
 }  // namespace
 
+void testing::set_webview_hook(WebViewHook hook) {
+  webview_hook = hook;
+}
+
 std::optional<Error> GtkBackend::create_event_loop() {
   // The window class and icon name are the identifier, which the desktop entry refers to.
   const auto& identifier = app_.context().config.identifier;
@@ -99,7 +112,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
   web_context_ = make_web_context(app_.context().config);
-  return std::nullopt;
+  return load_bridge_extension(web_context_, app_);
 }
 
 int GtkBackend::run_loop(std::function<void()> ready) {
@@ -133,10 +146,19 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
 
-  WebKitWebView* view = make_web_view(web_context_, config);
+  WebKitWebView* view = make_web_view(web_context_, config, app_);
+  connect_bridge(view, app_.bridge(), config.label, config.label);
+  if (webview_hook) webview_hook(view, config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, window_address(config.url).c_str());
 
+  web_views_[config.label] = view;
+  g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, GtkBackend* self) {
+                     self->web_views_.erase(
+                         static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label")));
+                   }),
+                   this);
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
                            &app_);
@@ -145,6 +167,19 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_window_present(window);
   }
   return std::nullopt;
+}
+
+bool GtkBackend::deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+                                    const nlohmann::json& payload) {
+  auto found = web_views_.find(webview_label);
+  if (found == web_views_.end()) return false;
+  // JSON text is a valid script expression; the bridge's registry is not writable by the page.
+  std::string script = "window.__keel_bridge__.runCallback(" + std::to_string(callback_id) + ", " +
+                       payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+  webkit_web_view_evaluate_javascript(found->second, script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  return true;
 }
 
 }  // namespace keel::detail

@@ -2,8 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <map>
+#include <string>
+
 #include "app.hpp"
 #include "backend.hpp"
+#include "gio_desktop.hpp"
 
 namespace keel::detail {
 
@@ -16,10 +20,16 @@ class GtkBackend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
+  bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+                          const nlohmann::json& payload) override;
+  Desktop& desktop() override { return desktop_; }
 
  private:
   App& app_;
   WebKitWebContext* web_context_ = nullptr;
+  // Each window hosts one web view, labelled like its window.
+  std::map<std::string, WebKitWebView*, std::less<>> web_views_;
+  GioDesktop desktop_;
   std::function<void()> ready_;
   int status_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keel/context.hpp"
+#include "keel/desktop.hpp"
 #include "keel/error.hpp"
 #include "keel/invocation.hpp"
 
@@ -18,6 +19,7 @@ class Runtime {
   virtual const Context& context() const = 0;
   virtual std::optional<GrantScope> plugin_scope(std::string_view plugin) const = 0;
   virtual std::optional<GrantScope> command_scope(uint64_t scope_id) const = 0;
+  virtual Desktop& desktop() = 0;
 
  protected:
   ~Runtime() = default;

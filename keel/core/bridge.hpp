@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "keel/invocation.hpp"
+
+namespace keel::detail {
+
+class App;
+
+// Who sent a request, as the shell and the web engine know it; nothing here comes from the page.
+struct Sender {
+  std::string window_label;
+  std::string webview_label;
+  std::string frame_url;     // the sending frame's URL
+  std::string frame_origin;  // its document's serialised origin; "null" when opaque
+};
+
+// The body as it crossed the transport: JSON text, parsed only once the call has been let
+// through, or raw bytes.
+struct JsonText {
+  std::string text;
+};
+using WireBody = std::variant<JsonText, std::vector<uint8_t>>;
+
+struct Request {
+  std::string command;
+  WireBody body;
+  std::string key;
+  Sender sender;
+};
+
+// The shell's side of the command bridge: key, grant check, then the handler that owns the
+// command. Platform-neutral: a backend turns its engine's messages into requests.
+class Bridge {
+ public:
+  Bridge(App& app, std::string run_key);
+
+  const std::string& run_key() const { return run_key_; }
+
+  // Handles one request. A request without this run's key is discarded with one line on
+  // stderr and answers false: `sink` is never called, and the backend tells its transport to
+  // forget the call. Otherwise `sink` is called exactly once, now or later, with the reply.
+  bool handle(Request request, Reply::Sink sink);
+
+ private:
+  void dispatch(Invocation& invocation);
+
+  App& app_;
+  const std::string run_key_;
+};
+
+}  // namespace keel::detail

@@ -1,0 +1,127 @@
+#include "bridge_transport.hpp"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "bridge_script.hpp"
+
+namespace keel::detail {
+namespace {
+
+// The extension is looked for only beside the running executable: in the installed layout,
+// then in the build tree's. Never where the environment says, which anyone could point at a
+// module of their own.
+std::optional<std::filesystem::path> extension_folder() {
+  std::error_code error;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  auto folder = executable.parent_path();
+  for (auto candidate :
+       {folder / KEEL_WEB_EXTENSION_INSTALLED_DIR, folder / KEEL_WEB_EXTENSION_BUILD_DIR}) {
+    if (std::filesystem::is_regular_file(candidate / KEEL_WEB_EXTENSION_FILE, error)) {
+      return candidate.lexically_normal();
+    }
+  }
+  return std::nullopt;
+}
+
+GVariant* extension_setup(App& app) {
+  GVariantBuilder scripts;
+  g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
+  for (const auto& script : app.page_scripts())
+    g_variant_builder_add(&scripts, "s", script.c_str());
+  return g_variant_new("(ssas)", app.bridge().run_key().c_str(),
+                       std::string(bridge_script()).c_str(), &scripts);
+}
+
+struct ViewLabels {
+  Bridge* bridge;
+  std::string window;
+  std::string webview;
+};
+
+void send_reply(WebKitUserMessage* message, const Response& response) {
+  auto text = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  std::string body = response.ok || !response.value.is_string() ? text(response.value)
+                                                                : response.value.get<std::string>();
+  webkit_user_message_send_reply(
+      message,
+      webkit_user_message_new("keel:reply", g_variant_new("(bs)", response.ok, body.c_str())));
+}
+
+Request decode(GVariant* params, const ViewLabels& labels) {
+  const char *command, *key, *url, *origin;
+  GVariant* body = nullptr;
+  g_variant_get(params, "(&s&sv&s&s)", &command, &key, &body, &url, &origin);
+  WireBody wire;
+  if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
+    wire = JsonText{g_variant_get_string(body, nullptr)};
+  } else {
+    gsize size = 0;
+    const auto* bytes =
+        static_cast<const uint8_t*>(g_variant_get_fixed_array(body, &size, sizeof(uint8_t)));
+    wire = std::vector<uint8_t>(bytes, bytes + size);
+  }
+  g_variant_unref(body);
+  return {command, std::move(wire), key, {labels.window, labels.webview, url, origin}};
+}
+
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
+  if (std::strcmp(webkit_user_message_get_name(message), "keel:invoke") != 0) return FALSE;
+  GVariant* params = webkit_user_message_get_parameters(message);
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(ssvss)"))) return FALSE;
+  GVariant* body = g_variant_get_child_value(params, 2);
+  GVariant* inner = g_variant_get_variant(body);
+  bool known_body = g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING) ||
+                    g_variant_is_of_type(inner, G_VARIANT_TYPE_BYTESTRING);
+  g_variant_unref(inner);
+  g_variant_unref(body);
+  if (!known_body) return FALSE;
+
+  g_object_ref(message);
+  bool answered = labels->bridge->handle(decode(params, *labels), [message](Response response) {
+    send_reply(message, response);
+    g_object_unref(message);
+  });
+  if (!answered) {
+    // Lets the web process forget the call; the page is told nothing.
+    webkit_user_message_send_reply(message, webkit_user_message_new("keel:discarded", nullptr));
+    g_object_unref(message);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) {
+  auto folder = extension_folder();
+  if (!folder) {
+    return Error{"the command bridge's web extension " KEEL_WEB_EXTENSION_FILE
+                 " was not found beside the executable"};
+  }
+  webkit_web_context_set_web_extensions_directory(context, folder->c_str());
+  // Asked for when a web process starts, when every plug-in has its page script.
+  g_signal_connect(context, "initialize-web-extensions",
+                   G_CALLBACK(+[](WebKitWebContext* context, App* app) {
+                     webkit_web_context_set_web_extensions_initialization_user_data(
+                         context, extension_setup(*app));
+                   }),
+                   &app);
+  return std::nullopt;
+}
+
+void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& window_label,
+                    const std::string& webview_label) {
+  g_signal_connect_data(
+      view, "user-message-received", G_CALLBACK(on_user_message),
+      new ViewLabels{&bridge, window_label, webview_label},
+      [](gpointer labels, GClosure*) { delete static_cast<ViewLabels*>(labels); },
+      GConnectFlags(0));
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,142 @@
+// The program's shell with one window of a chosen label and address, driven by a test over
+// stdin and stdout, one JSON object a line.
+//
+//   keel_host LABEL ADDRESS [PATH FILE]...
+//
+// ADDRESS is an app-local path ("/index.html") or a URL. Each PATH FILE pair adds FILE to the
+// app-local files under PATH, in place of the program's own. The program's grants, command
+// handler and opener plug-in are used as they are.
+//
+// In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
+// Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
+//      {"event": "loaded", "uri": "..."} whenever a page has finished loading
+
+#include <brotli/encode.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config/application_context.hpp"
+#include "keel/builder.hpp"
+#include "keel/fatal.hpp"
+#include "keel/opener.hpp"
+#include "src/commands.hpp"
+#include "testing_hooks.hpp"
+
+namespace {
+
+WebKitWebView* view = nullptr;
+
+void emit(const nlohmann::json& line) {
+  std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
+  auto id = reinterpret_cast<intptr_t>(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, &error);
+  if (!value) {
+    emit({{"id", id}, {"ok", false}, {"error", error->message}});
+    g_error_free(error);
+    return;
+  }
+  char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+  emit({{"id", id}, {"ok", true}, {"value", json ? nlohmann::json::parse(json) : nullptr}});
+  g_free(json);
+  g_object_unref(value);
+}
+
+gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
+  char* line = nullptr;
+  gsize length = 0;
+  if (g_io_channel_read_line(channel, &line, &length, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
+    std::exit(0);  // the test has gone
+  }
+  auto request = nlohmann::json::parse(line);
+  g_free(line);
+  auto script = request["script"].get<std::string>();
+  webkit_web_view_call_async_javascript_function(
+      view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
+      on_script_done, reinterpret_cast<gpointer>(request["id"].get<intptr_t>()));
+  return G_SOURCE_CONTINUE;
+}
+
+void on_webview(WebKitWebView* created, const std::string&) {
+  view = created;
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event) {
+                     if (event == WEBKIT_LOAD_FINISHED) {
+                       emit({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
+                     }
+                   }),
+                   nullptr);
+  GIOChannel* in = g_io_channel_unix_new(0);
+  g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), on_stdin, nullptr);
+}
+
+struct TestFiles {
+  std::deque<std::string> keys;
+  std::deque<std::vector<uint8_t>> bodies;
+  std::vector<keel::Asset> assets;
+};
+
+std::vector<uint8_t> compress(const std::string& text) {
+  std::vector<uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
+  size_t size = out.size();
+  if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                             text.size(), reinterpret_cast<const uint8_t*>(text.data()), &size,
+                             out.data())) {
+    keel::fatal("cannot compress a test file");
+  }
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc % 2 == 0) {
+    std::fputs("usage: keel_host LABEL ADDRESS [PATH FILE]...\n", stderr);
+    return 2;
+  }
+  static TestFiles files;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    std::ifstream in(argv[i + 1], std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    files.keys.emplace_back(argv[i]);
+    files.bodies.push_back(compress(text.str()));
+    files.assets.push_back({files.keys.back(), files.bodies.back()});
+  }
+
+  keel::Context context = corvane::build_application_context(
+      files.assets.empty() ? keel::AssetStore{} : keel::AssetStore(files.assets, {}, {}));
+  keel::WindowConfig window = context.config.app.windows.front();
+  window.label = argv[1];
+  std::string address = argv[2];
+  if (address.starts_with("/")) {
+    window.url = keel::AppPath{address};
+  } else if (auto url = keel::Url::parse(address)) {
+    window.url = *url;
+  } else {
+    keel::fatal("not a URL: " + address);
+  }
+  context.config.app.windows = {window};
+  // Test pages run the test's scripts; the program's policy is for its own files.
+  context.config.app.security.csp.reset();
+
+  keel::detail::testing::set_webview_hook(on_webview);
+  keel::Builder builder;
+  builder.plugin(keel::make_opener_plugin());
+  builder.invoke_handler(&corvane::dispatch_command);
+  keel::Error error = std::move(builder).run(std::move(context));
+  keel::fatal("running the test host failed: " + error.description);
+}
