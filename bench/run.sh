@@ -12,3 +12,6 @@ done
 
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
+
+echo "== command bridge (Xvfb)"
+"$here/bridge/run.sh" "$build"

@@ -40,7 +40,7 @@ expected=(
   "./usr/share/icons/hicolor/256x256/apps/$id.png"
 )
 if [ "$with_program" = yes ]; then
-  expected+=(./usr/bin/corvane)
+  expected+=(./usr/bin/corvane ./usr/lib/corvane/web-extensions/libkeel-bridge.so)
   depends=$(dpkg-deb -f "$deb" Depends)
   for library in libwebkit2gtk-4.1-0 libgtk-3-0; do
     grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"

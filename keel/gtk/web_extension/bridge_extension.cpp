@@ -142,12 +142,11 @@ std::string read_origin(WebKitFrame* frame) {
   return text;
 }
 
+// A string, or the bytes of a typed array or ArrayBuffer. Anything else can only come from a
+// caller that bypassed the bridge, which the UI process discards for want of the key; it is
+// sent as JSON null.
 GVariant* body_variant(JSCValue* body) {
-  if (jsc_value_is_string(body)) {
-    char* text = jsc_value_to_string(body);
-    GVariant* variant = g_variant_new_take_string(text);
-    return variant;
-  }
+  if (jsc_value_is_string(body)) return g_variant_new_take_string(jsc_value_to_string(body));
   gsize size = 0;
   const void* data = nullptr;
   if (jsc_value_is_typed_array(body)) {
@@ -156,9 +155,13 @@ GVariant* body_variant(JSCValue* body) {
   } else if (jsc_value_is_array_buffer(body)) {
     data = jsc_value_array_buffer_get_data(body, &size);
   } else {
-    return nullptr;
+    return g_variant_new_string("null");
   }
   return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size ? data : "", size, 1);
+}
+
+char* text_or_empty(JSCValue* value) {
+  return jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
 }
 
 void take_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
@@ -177,23 +180,17 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, Document* docum
   g_weak_ref_init(&call->frame, frame);
   JSCValue* promise = jsc_value_new_promise(context, take_settlers, call);
 
-  GVariant* encoded = nullptr;
   if (!page || !is_current(frame, context)) {
     call->refusal = "the calling document is no longer shown in its frame";
-  } else if (!jsc_value_is_string(command) || !jsc_value_is_string(key) ||
-             !(encoded = body_variant(body))) {
-    call->refusal = "the command bridge was called with arguments it cannot send";
-  }
-  if (!call->refusal.empty()) {
     // Settled from the loop: a promise rejected while its document is being replaced would
     // reach the page as undefined.
     g_idle_add(refuse_later, call);
   } else {
     if (document->origin.empty()) document->origin = read_origin(frame);
-    char* name = jsc_value_to_string(command);
-    char* given_key = jsc_value_to_string(key);
+    char* name = text_or_empty(command);
+    char* given_key = text_or_empty(key);
     const char* uri = webkit_frame_get_uri(frame);
-    GVariant* params = g_variant_new("(ssvss)", name, given_key, encoded, uri ? uri : "",
+    GVariant* params = g_variant_new("(ssvss)", name, given_key, body_variant(body), uri ? uri : "",
                                      document->origin.c_str());
     g_free(name);
     g_free(given_key);

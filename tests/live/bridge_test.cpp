@@ -1,0 +1,365 @@
+// The command bridge in the real web engine: pages from the loopback server are remote, pages
+// from the shell's own files are local, and the desktop's handlers are a recorder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "keel_host_client.hpp"
+#include "loopback_server.hpp"
+#include "x11_display.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path home() {
+  return std::getenv("HOME");
+}
+
+fs::path opened_record() {
+  return home() / "opened.txt";
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Makes a recorder the desktop's default handler for the schemes the opener may open: it
+// writes each address it is given to a file.
+void install_recording_handler() {
+  fs::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
+  fs::create_directories(data / "applications");
+  fs::create_directories(config);
+  fs::path recorder = home() / "record-opened.sh";
+  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_record().string()
+                          << "'\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  std::ofstream(data / "applications" / "keel-recorder.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << recorder.string()
+      << " %u\nMimeType=x-scheme-handler/mailto;x-scheme-handler/tel;x-scheme-handler/http;"
+         "x-scheme-handler/https;\n";
+  std::ofstream list(config / "mimeapps.list");
+  list << "[Default Applications]\n";
+  for (const char* scheme : {"mailto", "tel", "http", "https"})
+    list << "x-scheme-handler/" << scheme << "=keel-recorder.desktop\n";
+}
+
+const char* kRefusedGreet = "Command greet not allowed by ACL";
+const char* kRefusedTitle = "Command plugin:window|title not allowed by ACL";
+
+// Runs invoke and gives back what the page saw: {"ok": value} or {"error": text}.
+std::string invoke_script(const std::string& command, const std::string& args) {
+  return "try { return {ok: await window.__keel_bridge__.invoke(" + nlohmann::json(command).dump() +
+         ", " + args + ")}; } catch (e) { return {error: e}; }";
+}
+
+nlohmann::json error(const std::string& text) {
+  return {{"error", text}};
+}
+
+class Bridge : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { install_recording_handler(); }
+  void SetUp() override { fs::remove(opened_record()); }
+
+  live::LoopbackServer server_;
+};
+
+TEST_F(Bridge, RemotePagesAreRefusedEveryCommand) {
+  server_.page("/", "<!doctype html><title>remote</title><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  EXPECT_EQ(host.run(invoke_script("greet", "{name: 'World'}")), error(kRefusedGreet));
+  EXPECT_EQ(host.run(invoke_script("plugin:window|title", "{}")), error(kRefusedTitle));
+  EXPECT_EQ(host.run(invoke_script("plugin:opener|open_url", "{url: 'mailto:a@b.c'}")),
+            error("Command plugin:opener|open_url not allowed by ACL"));
+}
+
+// The transport function is reachable by page scripts; without the bridge's key their calls
+// never get an answer, and each leaves one line on stderr.
+TEST_F(Bridge, CallsWithoutTheKeyAreDiscarded) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const settled = [];
+    for (const key of ["", "0".repeat(64), undefined]) {
+      window.__keel_post__("greet", "{}", key).then(() => settled.push(key), () => settled.push(key));
+    }
+    // Calls are handled in order: once this one has its answer, the others have been seen.
+    await window.__keel_bridge__.invoke("greet", {}).catch(() => {});
+    await new Promise((done) => setTimeout(done, 100));
+    return settled.length;
+  )js");
+  EXPECT_EQ(seen, 0);
+  std::string err = host.stderr_text();
+  size_t lines = 0;
+  for (size_t at = 0; (at = err.find("discarded a command request without this run's key", at)) !=
+                      std::string::npos;
+       ++at)
+    ++lines;
+  EXPECT_EQ(lines, 3u) << err;
+}
+
+TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
+  server_.page("/", "<!doctype html><iframe src='/frame'></iframe>");
+  server_.page("/frame", "<!doctype html><p>frame</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const frame = document.querySelector("iframe");
+    if (frame.contentDocument.readyState !== "complete")
+      await new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    const kept = frame.contentWindow.__keel_bridge__.invoke;
+    const moved = new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    frame.src = )js" + nlohmann::json(server_.url("/frame", "localhost")).dump() +
+                       R"js(;
+    await moved;
+    try { return {ok: await kept("greet", {name: "x"})}; } catch (e) { return {error: e}; }
+  )js");
+  EXPECT_EQ(seen, error("the calling document is no longer shown in its frame"));
+}
+
+// The click is taken from the web view, and the grants refuse the open request of a remote
+// page: the link opens nowhere.
+TEST_F(Bridge, ANewWindowLinkInARemotePageOpensNothing) {
+  server_.page("/",
+               "<!doctype html><a id='out' href='https://example.invalid/' target='_blank'>"
+               "<span id='label'>out</span></a>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto taken = host.run(R"js(
+    const click = new MouseEvent("click", {bubbles: true, cancelable: true, composed: true, button: 0});
+    document.getElementById("label").dispatchEvent(click);
+    await window.__keel_bridge__.invoke("greet", {}).catch(() => {});
+    return [click.defaultPrevented, location.href];
+  )js");
+  EXPECT_EQ(taken, nlohmann::json({true, server_.url("/")}));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(fs::exists(opened_record())) << read_file(opened_record());
+}
+
+TEST_F(Bridge, TenThousandConcurrentCallsAllSettleOnce) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const count = 10000;
+    const settled = new Array(count).fill(0);
+    const texts = new Set();
+    await Promise.all(Array.from({length: count}, (_, i) =>
+      window.__keel_bridge__.invoke("greet", {name: String(i)}).then(
+        (value) => { settled[i]++; texts.add("resolved " + value); },
+        (error) => { settled[i]++; texts.add(error); })));
+    await new Promise((done) => setTimeout(done, 200));
+    return [settled.every((n) => n === 1), [...texts]];
+  )js",
+                       120s);
+  EXPECT_EQ(seen, nlohmann::json({true, {kRefusedGreet}}));
+}
+
+std::string greeting(const std::string& name) {
+  return "Hello, " + name + "! You've been greeted from C++!";
+}
+
+const std::string kLocalPage = "/bridge-test.html";
+const std::string kLocalUrl = "keel://localhost" + kLocalPage;
+
+// An app-local page of the test's own in place of the program's files.
+std::vector<std::pair<std::string, std::string>> local_files(const std::string& body) {
+  return {{kLocalPage, "<!doctype html><meta charset='utf-8'><title>local</title>" + body}};
+}
+
+// Loads `body` as an app-local page in a window labelled `label` and waits for it.
+std::unique_ptr<live::KeelHost> local_host(const std::string& body,
+                                           const std::string& label = "main") {
+  auto host = std::make_unique<live::KeelHost>(label, kLocalPage, local_files(body));
+  host->wait_loaded(kLocalUrl);
+  return host;
+}
+
+struct Call {
+  const char* name;
+  const char* command;
+  const char* args;  // a script expression
+  nlohmann::json expected;
+};
+
+std::string type_error(const std::string& description) {
+  return "invalid args `name` for command `greet`: invalid type: " + description +
+         ", expected a borrowed string";
+}
+
+// Every answer a page of the program's own can get, each exactly as the page sees it.
+TEST_F(Bridge, LocalPagesGetEveryAnswer) {
+  const std::vector<Call> calls = {
+      {"greeting", "greet", "{name: 'World'}", {{"ok", greeting("World")}}},
+      {"empty_name", "greet", "{name: ''}", {{"ok", greeting("")}}},
+      {"kept_as_is",
+       "greet",
+       "{name: ' <b>\"Zoë\"</b> 世界 ', extra: 1}",
+       {{"ok", greeting(" <b>\"Zoë\"</b> 世界 ")}}},
+      {"raw_bytes", "greet", "new Uint8Array([1, 2, 3])",
+       error("invalid args `name` for command `greet`: command greet expected a value for key "
+             "name but the IPC call used a bytes payload")},
+      {"no_name", "greet", "{}",
+       error("invalid args `name` for command `greet`: command greet missing required key name")},
+      {"not_an_object", "greet", "['World']",
+       error("invalid args `name` for command `greet`: command greet missing required key name")},
+      {"null", "greet", "{name: null}", error(type_error("null"))},
+      {"true", "greet", "{name: true}", error(type_error("boolean `true`"))},
+      {"false", "greet", "{name: false}", error(type_error("boolean `false`"))},
+      {"integer", "greet", "{name: 5}", error(type_error("integer `5`"))},
+      {"negative", "greet", "{name: -3}", error(type_error("integer `-3`"))},
+      {"fraction", "greet", "{name: 1.5}", error(type_error("floating point `1.5`"))},
+      {"array", "greet", "{name: []}", error(type_error("sequence"))},
+      {"object", "greet", "{name: {}}", error(type_error("map"))},
+      {"unknown", "Greet", "{}", error("Command Greet not found")},
+      {"granted_plugin", "plugin:window|title", "{}", {{"ok", "Corvane"}}},
+      {"ungranted_plugin", "plugin:window|set_title", "{value: 'x'}",
+       error("Command plugin:window|set_title not allowed by ACL")},
+      {"file_url", "plugin:opener|open_url", "{url: 'file:///etc/passwd'}",
+       error("Not allowed to open url file:///etc/passwd")},
+      {"open_path", "plugin:opener|open_path", "{path: '/etc/passwd'}",
+       error("Command plugin:opener|open_path not allowed by ACL")},
+  };
+  auto host = local_host("<p>local</p>");
+  for (const auto& call : calls) {
+    EXPECT_EQ(host->run(invoke_script(call.command, call.args)), call.expected) << call.name;
+  }
+  EXPECT_FALSE(fs::exists(opened_record()));
+}
+
+TEST_F(Bridge, InAnotherWindowPluginCommandsAreRefusedAndGreetRuns) {
+  auto host = local_host("<p>local</p>", "other");
+  EXPECT_EQ(host->run(invoke_script("plugin:window|title", "{}")), error(kRefusedTitle));
+  EXPECT_EQ(host->run(invoke_script("plugin:opener|open_url", "{url: 'mailto:a@b.c'}")),
+            error("Command plugin:opener|open_url not allowed by ACL"));
+  EXPECT_EQ(host->run(invoke_script("greet", "{name: 'other'}")),
+            nlohmann::json({{"ok", greeting("other")}}));
+}
+
+// A frame's own document decides, whatever page holds it.
+TEST_F(Bridge, FramesAreJudgedByTheirOwnOrigin) {
+  const std::string report =
+      "<script>window.__keel_bridge__.invoke('greet', {name: 'frame'})"
+      ".then((ok) => parent.postMessage({ok}, '*'), (error) => parent.postMessage({error}, "
+      "'*'));</script>";
+  server_.page("/frame", "<!doctype html>" + report);
+  auto host = local_host("<p>local</p>");
+  auto in_frame = [&](const nlohmann::json& attributes) {
+    return host->run(R"js(
+      const answer = new Promise((done) => addEventListener("message", (e) => done(e.data), {once: true}));
+      const frame = document.createElement("iframe");
+      for (const [name, value] of Object.entries()js" +
+                     attributes.dump() + R"js()) frame.setAttribute(name, value);
+      document.body.append(frame);
+      const seen = await answer;
+      frame.remove();
+      return seen;
+    )js");
+  };
+  EXPECT_EQ(in_frame({{"src", server_.url("/frame")}}), error(kRefusedGreet));
+  EXPECT_EQ(in_frame({{"srcdoc", report}, {"sandbox", "allow-scripts"}}), error(kRefusedGreet));
+  EXPECT_EQ(in_frame({{"srcdoc", report}}), nlohmann::json({{"ok", greeting("frame")}}));
+}
+
+// A page keeps an iframe's invoke while the iframe moves from local content to a remote page.
+TEST_F(Bridge, AFunctionKeptFromLocalContentIsRefusedOnceItsFrameHasMoved) {
+  server_.page("/frame", "<!doctype html><p>remote</p>");
+  auto host = local_host("<iframe src='" + kLocalPage + "'></iframe>");
+  auto seen = host->run(R"js(
+    const frame = document.querySelector("iframe");
+    if (frame.contentDocument.readyState !== "complete")
+      await new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    const kept = frame.contentWindow.__keel_bridge__.invoke;
+    const before = await kept("greet", {name: "before"});
+    const moved = new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    frame.src = )js" + nlohmann::json(server_.url("/frame")).dump() +
+                        R"js(;
+    await moved;
+    try { return [before, await kept("greet", {name: "after"})]; } catch (e) { return [before, e]; }
+  )js");
+  EXPECT_EQ(seen, nlohmann::json({greeting("before"),
+                                  "the calling document is no longer shown in its frame"}));
+}
+
+TEST_F(Bridge, TenThousandConcurrentLocalCallsEachGetTheirOwnAnswer) {
+  auto host = local_host("<p>local</p>");
+  auto seen = host->run(R"js(
+    const count = 10000;
+    const settled = new Array(count).fill(0);
+    let wrong = 0;
+    await Promise.all(Array.from({length: count}, (_, i) =>
+      window.__keel_bridge__.invoke("greet", {name: String(i)}).then(
+        (value) => { settled[i]++; if (!value.startsWith("Hello, " + i + "!")) wrong++; },
+        () => { settled[i]++; wrong++; })));
+    await new Promise((done) => setTimeout(done, 200));
+    return [settled.every((n) => n === 1), wrong];
+  )js",
+                        120s);
+  EXPECT_EQ(seen, nlohmann::json({true, 0}));
+}
+
+TEST_F(Bridge, AMailtoLinkInLocalContentReachesTheDesktopsHandler) {
+  auto host = local_host("<a href='mailto:someone@example.com' target='_blank'>mail</a>");
+  host->run(R"js(document.querySelector("a").dispatchEvent(
+    new MouseEvent("click", {bubbles: true, cancelable: true, button: 0}));)js");
+  for (int i = 0; i < 100 && read_file(opened_record()).empty(); ++i)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(read_file(opened_record()), "mailto:someone@example.com\n");
+}
+
+// The start page as a person uses it: typing and Enter, then the button.
+TEST_F(Bridge, TheStartPageGreetsWhoeverIsTyped) {
+  live::X11Display x11;
+  live::KeelHost host("main", "/index.html");
+  host.wait_loaded("keel://localhost/index.html");
+  auto windows = x11.wait_for_windows(host.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u);
+  auto reply_becomes = [&](const std::string& text) {
+    return host.run("const expected = " + nlohmann::json(text).dump() + ";" + R"js(
+      const reply = document.querySelector("#greet-msg");
+      for (let i = 0; i < 200 && reply.textContent !== expected; i++)
+        await new Promise((done) => setTimeout(done, 50));
+      return [reply.textContent, reply.children.length];
+    )js");
+  };
+
+  host.run(R"js(document.querySelector("#greet-input").focus();)js");
+  std::string window = std::to_string(windows.front().id);
+  ASSERT_EQ(
+      std::system(("xdotool windowfocus --sync " + window + " type --delay 20 'World'").c_str()),
+      0);
+  ASSERT_EQ(std::system("xdotool key Return"), 0);
+  EXPECT_EQ(reply_becomes(greeting("World")), nlohmann::json({greeting("World"), 0}));
+
+  // Markup in the name is shown as text.
+  host.run(R"js(
+    document.querySelector("#greet-input").value = "<b>bold</b>";
+    document.querySelector("#greet-form button").click();
+  )js");
+  EXPECT_EQ(reply_becomes(greeting("<b>bold</b>")), nlohmann::json({greeting("<b>bold</b>"), 0}));
+
+  // Two submissions in a row: the later one's greeting is the one that stays.
+  host.run(R"js(
+    const input = document.querySelector("#greet-input");
+    const button = document.querySelector("#greet-form button");
+    input.value = "first";
+    button.click();
+    input.value = "second";
+    button.click();
+  )js");
+  EXPECT_EQ(reply_becomes(greeting("second")), nlohmann::json({greeting("second"), 0}));
+}
+
+}  // namespace

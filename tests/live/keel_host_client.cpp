@@ -1,0 +1,119 @@
+#include "keel_host_client.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace live {
+
+KeelHost::KeelHost(const std::string& label, const std::string& address,
+                   const std::vector<std::pair<std::string, std::string>>& files) {
+  char folder[] = "/tmp/keel-host-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
+  scratch_ = folder;
+  std::vector<std::string> args{KEEL_HOST_BINARY, label, address};
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string file = scratch_ + "/file" + std::to_string(i);
+    std::ofstream(file, std::ios::binary) << files[i].second;
+    args.push_back(files[i].first);
+    args.push_back(file);
+  }
+  std::vector<char*> argv;
+  for (auto& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  int err = open((scratch_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  int failed = posix_spawn(&pid_, KEEL_HOST_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err);
+  to_host_ = in[1];
+  from_host_ = out[0];
+  if (failed != 0) throw std::runtime_error("cannot start keel_host");
+}
+
+KeelHost::~KeelHost() {
+  close(to_host_);
+  close(from_host_);
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  std::filesystem::remove_all(scratch_);
+}
+
+nlohmann::json KeelHost::next_line(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    auto end = pending_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return nlohmann::json::parse(line);
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{from_host_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+      throw std::runtime_error("keel_host did not answer in time; its stderr:\n" + stderr_text());
+    }
+    char buffer[65536];
+    ssize_t got = read(from_host_, buffer, sizeof buffer);
+    if (got <= 0) throw std::runtime_error("keel_host has ended; its stderr:\n" + stderr_text());
+    pending_.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+void KeelHost::wait_loaded(const std::string& prefix, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto line = next_line(deadline);
+    if (line.value("event", "") == "loaded" && line["uri"].get<std::string>().starts_with(prefix)) {
+      return;
+    }
+  }
+}
+
+nlohmann::json KeelHost::run(const std::string& script, std::chrono::milliseconds timeout) {
+  int id = next_id_++;
+  std::string request = nlohmann::json{{"id", id}, {"script", script}}.dump() + "\n";
+  if (write(to_host_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    throw std::runtime_error("cannot write to keel_host");
+  }
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto line = next_line(deadline);
+    if (line.value("id", 0) != id) continue;
+    if (!line["ok"].get<bool>()) {
+      throw std::runtime_error("the script failed: " + line["error"].get<std::string>());
+    }
+    return line["value"];
+  }
+}
+
+std::string KeelHost::stderr_text() const {
+  std::ifstream in(scratch_ + "/stderr");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace live

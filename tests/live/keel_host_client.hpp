@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace live {
+
+// The keel_host test program with one window, driven over its stdin and stdout.
+class KeelHost {
+ public:
+  // `files`: app-local path and file content pairs that stand in for the program's own files.
+  KeelHost(const std::string& label, const std::string& address,
+           const std::vector<std::pair<std::string, std::string>>& files = {});
+  ~KeelHost();
+  KeelHost(const KeelHost&) = delete;
+  KeelHost& operator=(const KeelHost&) = delete;
+
+  // Waits until a page whose address starts with `prefix` has finished loading.
+  void wait_loaded(const std::string& prefix,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Runs a function body in the main frame (it may await) and returns its JSON value.
+  nlohmann::json run(const std::string& script,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  std::string stderr_text() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  nlohmann::json next_line(std::chrono::steady_clock::time_point deadline);
+
+  pid_t pid_ = -1;
+  int to_host_ = -1;
+  int from_host_ = -1;
+  std::string pending_;
+  std::string scratch_;
+  int next_id_ = 1;
+};
+
+}  // namespace live

@@ -1,0 +1,87 @@
+#include "loopback_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace live {
+
+LoopbackServer::LoopbackServer() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 64) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("cannot listen on the loopback address");
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  stopping_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+void LoopbackServer::page(const std::string& path, std::string html) {
+  std::lock_guard lock(mutex_);
+  pages_[path] = std::move(html);
+}
+
+std::string LoopbackServer::url(const std::string& path, const std::string& host) const {
+  return "http://" + host + ":" + std::to_string(port_) + path;
+}
+
+void LoopbackServer::serve() {
+  while (!stopping_) {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, 100) <= 0) continue;
+    int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    answer(connection);
+    close(connection);
+  }
+}
+
+void LoopbackServer::answer(int connection) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    pollfd readable{connection, POLLIN, 0};
+    if (poll(&readable, 1, 2000) <= 0) return;
+    ssize_t got = read(connection, buffer, sizeof buffer);
+    if (got <= 0) return;
+    request.append(buffer, static_cast<size_t>(got));
+  }
+  auto start = request.find(' ') + 1;
+  std::string path = request.substr(start, request.find(' ', start) - start);
+  path = path.substr(0, path.find('?'));
+  std::string body, status = "200 OK";
+  {
+    std::lock_guard lock(mutex_);
+    auto found = pages_.find(path);
+    if (found == pages_.end()) {
+      status = "404 Not Found";
+    } else {
+      body = found->second;
+    }
+  }
+  std::string response = "HTTP/1.1 " + status +
+                         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  for (size_t sent = 0; sent < response.size();) {
+    ssize_t wrote = write(connection, response.data() + sent, response.size() - sent);
+    if (wrote <= 0) return;
+    sent += static_cast<size_t>(wrote);
+  }
+}
+
+}  // namespace live
