@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/configuration.hpp"
+#include "config/grants.hpp"
 #include "corvane/window_icon.hpp"
 #include "keel/fatal.hpp"
 
@@ -22,10 +23,16 @@ keel::Context build_application_context(keel::AssetStore assets, const BuildSett
     keel::fatal("the version \"" + std::string(settings.version) + "\" is not a semantic version");
   }
 
+  auto grants = keel::resolve_grants(keel::builtin_permissions(), access_grants());
+  if (const auto* error = std::get_if<keel::Error>(&grants)) {
+    keel::fatal("the access grants do not resolve: " + error->description);
+  }
+
   keel::Context context;
   context.config = configuration(settings, main_window(std::move(*home_url)));
   context.package = package_info(std::move(*version));
   context.default_window_icon = corvane_window_icon();
+  context.grants = std::get<keel::GrantTable>(std::move(grants));
   context.assets = std::move(assets);
   return context;
 }
