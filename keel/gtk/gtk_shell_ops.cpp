@@ -1,5 +1,6 @@
 #include "gtk_shell_ops.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace keel::detail {

@@ -1,5 +1,6 @@
 #include "groups/base_directories.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>

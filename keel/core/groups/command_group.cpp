@@ -1,5 +1,6 @@
 #include "groups/command_group.hpp"
 
+#include <algorithm>
 #include <variant>
 
 namespace keel::detail {
@@ -57,17 +58,11 @@ uint64_t Call::id(std::string_view name) const {
 std::vector<std::string> Call::strings(std::string_view name) const {
   const auto* found = find(name);
   if (!found) throw CommandError("missing " + quoted(name));
-  std::vector<std::string> out;
-  if (found->is_array()) {
-    for (const auto& item : *found) {
-      if (!item.is_string()) break;
-      out.push_back(item.get<std::string>());
-    }
-  }
-  if (!found->is_array() || out.size() != found->size()) {
+  auto is_string = [](const nlohmann::json& item) { return item.is_string(); };
+  if (!found->is_array() || !std::ranges::all_of(*found, is_string)) {
     throw CommandError(quoted(name) + " must be an array of strings");
   }
-  return out;
+  return found->get<std::vector<std::string>>();
 }
 
 std::string Call::window_label_argument() const {
