@@ -13,5 +13,8 @@ done
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
 
+echo "== asset serving (requests per second; RawDecode is the bare decode of the same body)"
+"$build/bench/assets/serve_asset_bench"
+
 echo "== command bridge (Xvfb)"
 "$here/bridge/run.sh" "$build"

@@ -1,5 +1,7 @@
 #include "url_percent.hpp"
 
+#include "utf8.hpp"
+
 namespace keel::url {
 namespace {
 
@@ -9,34 +11,6 @@ void append_escaped(std::string& out, unsigned char byte) {
   out += '%';
   out += kHex[byte >> 4];
   out += kHex[byte & 0xf];
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `text` (non-empty, first byte
-// 0x80 or above), or, negated, the length of the ill-formed run that one U+FFFD replaces.
-int utf8_sequence(std::string_view text) {
-  auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = at(0);
-  int needed;
-  unsigned char low = 0x80, high = 0xbf;  // bounds of the first continuation byte
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    needed = 1;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    needed = 2;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    needed = 3;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return -1;
-  }
-  for (int i = 1; i <= needed; ++i) {
-    if (static_cast<size_t>(i) >= text.size() || at(i) < low || at(i) > high) return -i;
-    low = 0x80;
-    high = 0xbf;
-  }
-  return needed + 1;
 }
 
 int hex_value(char c) {

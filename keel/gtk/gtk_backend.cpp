@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app_scheme.hpp"
 #include "bridge_transport.hpp"
 #include "keel/app_origin.hpp"
 #include "testing_hooks.hpp"
@@ -71,10 +72,11 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
   g_object_unref(pixbuf);
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* shared, const WindowConfig& config, App& app) {
+WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowConfig& config) {
   WebKitWebContext* context = shared;
   if (config.incognito) {
     context = webkit_web_context_new_ephemeral();
+    register_app_scheme(context, app.context());
     // Found already for the shared context, so it cannot be missing here.
     load_bridge_extension(context, app);
   }
@@ -112,6 +114,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
   web_context_ = make_web_context(app_.context().config);
+  register_app_scheme(web_context_, app_.context());
   return load_bridge_extension(web_context_, app_);
 }
 
@@ -146,7 +149,8 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
 
-  WebKitWebView* view = make_web_view(web_context_, config, app_);
+  WebKitWebView* view = make_web_view(web_context_, app_, config);
+  set_creation_origin(view, config.url);
   connect_bridge(view, app_.bridge(), config.label, config.label);
   if (webview_hook) webview_hook(view, config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

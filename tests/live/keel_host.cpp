@@ -4,7 +4,8 @@
 //   keel_host LABEL ADDRESS [PATH FILE]...
 //
 // ADDRESS is an app-local path ("/index.html") or a URL. Each PATH FILE pair adds FILE to the
-// app-local files under PATH, in place of the program's own. The program's grants, command
+// app-local files under PATH, in place of the program's own; without any, the program's own
+// files are served. The program's grants, command
 // handler and opener plug-in are used as they are.
 //
 // In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/application_context.hpp"
+#include "corvane/assets.hpp"
 #include "keel/builder.hpp"
 #include "keel/fatal.hpp"
 #include "keel/opener.hpp"
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
   }
 
   keel::Context context = corvane::build_application_context(
-      files.assets.empty() ? keel::AssetStore{} : keel::AssetStore(files.assets, {}, {}));
+      files.assets.empty() ? corvane_assets() : keel::AssetStore(files.assets, {}, {}));
   keel::WindowConfig window = context.config.app.windows.front();
   window.label = argv[1];
   std::string address = argv[2];

@@ -25,6 +25,10 @@ LoopbackServer::LoopbackServer() {
   thread_ = std::thread([this] { serve(); });
 }
 
+LoopbackServer::LoopbackServer(std::string html) : LoopbackServer() {
+  every_path_ = std::move(html);
+}
+
 LoopbackServer::~LoopbackServer() {
   stopping_ = true;
   thread_.join();
@@ -68,7 +72,9 @@ void LoopbackServer::answer(int connection) {
   {
     std::lock_guard lock(mutex_);
     auto found = pages_.find(path);
-    if (found == pages_.end()) {
+    if (every_path_) {
+      body = *every_path_;
+    } else if (found == pages_.end()) {
       status = "404 Not Found";
     } else {
       body = found->second;
