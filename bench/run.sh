@@ -4,12 +4,6 @@ set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for target in "$build"/bench/bench_*; do
-  [ -x "$target" ] || continue
-  echo "== $(basename "$target")"
-  "$target" --benchmark_min_time=0.2
-done
-
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
 
@@ -18,3 +12,6 @@ echo "== asset serving (requests per second; RawDecode is the bare decode of the
 
 echo "== command bridge (Xvfb)"
 "$here/bridge/run.sh" "$build"
+
+echo "== grant check (nanoseconds per check)"
+"$build/bench/grants/grant_check_bench"

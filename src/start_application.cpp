@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/application_context.hpp"
+#include "corvane/assets.hpp"
 #include "keel/builder.hpp"
 #include "keel/fatal.hpp"
 #include "keel/opener.hpp"
@@ -20,7 +21,7 @@ void start_application() {
 
   constexpr std::size_t kContextStack = 8 * 1024 * 1024;
   std::optional<keel::Context> context;
-  keel::AssetStore assets;
+  keel::AssetStore assets = corvane_assets();
   auto run = keel::run_on_thread("create generated application context", kContextStack,
                                  [&] { context = build_application_context(std::move(assets)); });
   if (run.spawn_error) {

@@ -9,10 +9,11 @@
 
 namespace keel {
 
-void fatal(std::string_view message, std::source_location location) {
-  std::string report = "thread '" + detail::current_thread_name() + "' failed at " +
-                       location.file_name() + ":" + std::to_string(location.line()) + ":" +
-                       std::to_string(location.column()) + ":\n" + std::string(message) + "\n";
+void fatal(std::string_view message, SourceLocation location) {
+  std::string at = std::string(location.file) + ":" + std::to_string(location.line);
+  if (location.column != 0) at += ":" + std::to_string(location.column);
+  std::string report = "thread '" + detail::current_thread_name() + "' failed at " + at + ":\n" +
+                       std::string(message) + "\n";
   std::fwrite(report.data(), 1, report.size(), stderr);
   std::fflush(stderr);
   if (detail::on_keel_thread()) throw detail::ThreadAbort{};

@@ -21,6 +21,10 @@ class Pattern {
   // Nothing when the pattern is malformed.
   static std::optional<Pattern> compile(std::string_view pattern);
 
+  // Copied, never moved from, so that every Pattern holds a program.
+  Pattern(const Pattern&) = default;
+  Pattern& operator=(const Pattern&) = default;
+
   bool matches(std::string_view text) const;
   const std::string& source() const;
 

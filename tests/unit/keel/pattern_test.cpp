@@ -21,6 +21,7 @@ TEST(Pattern, MatchesTable) {
     const char* text;
     bool expected;
   };
+  const std::string many_a(64, 'a');
   const Case cases[] = {
       {"main", "main", true},
       {"main", "Main", false},
@@ -59,7 +60,7 @@ TEST(Pattern, MatchesTable) {
       {"\\*", "*", true},
       {"\\*", "a", false},
       {"[\\]]", "]", true},
-      {"a*a*a*a*a*a*a*a*b", std::string(64, 'a').c_str(), false},
+      {"a*a*a*a*a*a*a*a*b", many_a.c_str(), false},
       {"*a*b", "xaxbxab", true},
       // A character is a code point: "?" takes all of "é" and "日", and classes hold code points.
       {"caf?", "caf\xC3\xA9", true},
@@ -100,6 +101,10 @@ TEST(Pattern, KeepsItsSource) {
   auto copy = *pattern;
   EXPECT_EQ(copy.source(), "http://*");
   EXPECT_TRUE(copy.matches("http://a"));
+  // Moving copies, so the source stays usable.
+  auto moved = std::move(copy);
+  EXPECT_TRUE(moved.matches("http://b"));
+  EXPECT_TRUE(copy.matches("http://c"));  // NOLINT(bugprone-use-after-move)
 }
 
 // Over ASCII, with the C library's matcher in the C locale and no flags, the two must agree on
