@@ -4,6 +4,9 @@ set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 
+echo "== URL parsing"
+"$here/url/run.sh" "$build"
+
 echo "== startup (Xvfb)"
 "$here/startup/run.sh" "$build"
 

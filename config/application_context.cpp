@@ -24,15 +24,15 @@ keel::Context build_application_context(keel::AssetStore assets, const BuildSett
   }
 
   auto grants = keel::resolve_grants(keel::builtin_permissions(), access_grants());
-  if (const auto* error = std::get_if<keel::Error>(&grants)) {
+  if (auto* error = std::get_if<keel::Error>(&grants)) {
     keel::fatal("the access grants do not resolve: " + error->description);
   }
 
   keel::Context context;
   context.config = configuration(settings, main_window(std::move(*home_url)));
   context.package = package_info(std::move(*version));
+  context.grants = std::move(std::get<keel::GrantTable>(grants));
   context.default_window_icon = corvane_window_icon();
-  context.grants = std::get<keel::GrantTable>(std::move(grants));
   context.assets = std::move(assets);
   return context;
 }

@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
   int rounds = argc > 4 ? std::atoi(argv[4]) : 10;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::fprintf(stderr, "no X display\n"), 1;
+  // A window may be gone by the time its properties are read; that is not an error here.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   LoopbackServer server(port);
   std::string page = "http://127.0.0.1:" + std::to_string(port) + "/corvane/";

@@ -80,8 +80,8 @@ std::optional<SemVer> SemVer::parse(std::string_view text) {
 std::string SemVer::to_string() const {
   std::string out =
       std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
-  if (!pre_release.empty()) out += "-" + join(pre_release);
-  if (!build.empty()) out += "+" + join(build);
+  if (!pre_release.empty()) out.append(1, '-').append(join(pre_release));
+  if (!build.empty()) out.append(1, '+').append(join(build));
   return out;
 }
 

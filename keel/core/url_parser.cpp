@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -55,6 +56,21 @@ bool is_windows_drive_letter(std::string_view text) {
 bool is_normalized_windows_drive_letter(std::string_view text) {
   return text.size() == 2 && is_alpha(text[0]) && text[1] == ':';
 }
+
+// The code points that end a component, looked up in one step per byte.
+struct Stops {
+  std::array<bool, 256> at{};
+};
+constexpr Stops stops_of(std::string_view chars) {
+  Stops stops;
+  for (char c : chars)
+    stops.at[static_cast<unsigned char>(c)] = true;
+  return stops;
+}
+constexpr Stops kSpecialComponentEnd = stops_of("/\\?#");  // special URLs take "\\" as "/"
+constexpr Stops kComponentEnd = stops_of("/?#");
+constexpr Stops kOpaquePathEnd = stops_of("?#");
+
 bool starts_with_windows_drive_letter(std::string_view text) {
   if (text.size() < 2 || !is_windows_drive_letter(text.substr(0, 2))) return false;
   if (text.size() == 2) return true;
@@ -94,10 +110,13 @@ class UrlParser {
   bool is_slash(size_t p) const {
     return !at_end(p) && (in_[p] == '/' || (special_ && in_[p] == '\\'));
   }
-  // The first position at or after `p` that holds one of `stops`, or kEnd.
-  size_t find_any(size_t p, std::string_view stops) const {
-    return p < in_.size() ? in_.find_first_of(stops, p) : kEnd;
+  // The first position at or after `p` that holds one of `stops`, or the input's end.
+  size_t find(size_t p, const Stops& stops) const {
+    while (p < in_.size() && !stops.at[static_cast<unsigned char>(in_[p])])
+      ++p;
+    return std::min(p, in_.size());
   }
+  const Stops& component_end() const { return special_ ? kSpecialComponentEnd : kComponentEnd; }
   size_t clamp(size_t p) const { return std::min(p, in_.size()); }
 
   void set_scheme(Scheme scheme) {
@@ -196,7 +215,7 @@ class UrlParser {
 
   // Credentials end at the authority's last "@"; the host and port follow it.
   bool authority(size_t p) {
-    size_t end = clamp(find_any(p, special_ ? "/?#\\" : "/?#"));
+    size_t end = find(p, component_end());
     std::string_view authority = in_.substr(p, end - p);
     size_t at_sign = authority.rfind('@');
 
@@ -304,7 +323,7 @@ class UrlParser {
   }
 
   bool file_host(size_t p) {
-    size_t end = clamp(find_any(p, "/\\?#"));
+    size_t end = find(p, kSpecialComponentEnd);
     std::string_view text = in_.substr(p, end - p);
     empty_host();
     if (is_windows_drive_letter(text)) {
@@ -341,9 +360,8 @@ class UrlParser {
   // Continues the segment that begins with the "/" at `segment` in the href, and the rest of
   // the path after it.
   bool path_segment(size_t p, size_t segment) {
-    std::string_view stops = special_ ? "/\\?#" : "/?#";
     while (true) {
-      size_t end = clamp(find_any(p, stops));
+      size_t end = find(p, component_end());
       url::percent_encode(out_, in_.substr(p, end - p), url::kPathSet);
       bool slash = is_slash(end);
       std::string_view text = std::string_view(out_).substr(segment + 1);
@@ -384,7 +402,7 @@ class UrlParser {
     no_host();
     has_opaque_path_ = true;
     pathname_start_ = out_.size();
-    size_t end = clamp(find_any(p, "?#"));
+    size_t end = find(p, kOpaquePathEnd);
     url::percent_encode(out_, in_.substr(p, end - p), url::kC0ControlSet);
     // A space before the query or fragment is encoded so that it survives a round trip.
     if (end < in_.size() && end > p && in_[end - 1] == ' ') {
@@ -400,7 +418,7 @@ class UrlParser {
     search_start_ = out_.size();
     has_query_ = true;
     out_ += '?';
-    size_t end = clamp(find_any(p, "#"));
+    size_t end = clamp(in_.find('#', clamp(p)));
     url::percent_encode(out_, in_.substr(p, end - p),
                         special_ ? url::kSpecialQuerySet : url::kQuerySet);
     return end < in_.size() ? fragment(end + 1) : true;

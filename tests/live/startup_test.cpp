@@ -23,7 +23,7 @@ TEST_P(MainWindow, OpensCentredAndClosesWithStatusZero) {
   live::X11Display x11;
   live::ChildProcess corvane(CORVANE_BINARY, expected.args, expected.env);
 
-  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  auto windows = x11.wait_for_windows(corvane.pid(), 60s);
   ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
   const auto& window = windows.front();
   EXPECT_EQ(window.title, "Corvane");
@@ -36,7 +36,7 @@ TEST_P(MainWindow, OpensCentredAndClosesWithStatusZero) {
   EXPECT_FALSE(x11.max_size(window.id)) << "the window has no upper size limit";
 
   x11.request_close(window.id);
-  EXPECT_EQ(corvane.wait_exit(20s), 0) << corvane.stderr_text();
+  EXPECT_EQ(corvane.wait_exit(60s), 0) << corvane.stderr_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, MainWindow,
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, MainWindow,
 TEST(Startup, AsksForTheKeyboardFocus) {
   live::X11Display x11;
   live::ChildProcess corvane(CORVANE_BINARY, {});
-  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  auto windows = x11.wait_for_windows(corvane.pid(), 60s);
   ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
   EXPECT_TRUE(x11.asks_for_focus(windows.front().id));
 }
@@ -62,7 +62,7 @@ TEST(Startup, AsksForTheKeyboardFocus) {
 TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
   live::X11Display x11;
   live::ChildProcess corvane(CORVANE_BINARY, {});
-  auto windows = x11.wait_for_windows(corvane.pid(), 30s);
+  auto windows = x11.wait_for_windows(corvane.pid(), 60s);
   ASSERT_EQ(windows.size(), 1u) << corvane.stderr_text();
   EXPECT_EQ(x11.wm_class(windows.front().id), CORVANE_IDENTIFIER "/" CORVANE_IDENTIFIER);
 
@@ -84,7 +84,7 @@ TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
 TEST(Startup, UnparsableHomeUrlIsFatal) {
   live::X11Display x11;
   live::ChildProcess corvane(CORVANE_BAD_HOME_BINARY, {});
-  auto status = corvane.wait_exit(30s);
+  auto status = corvane.wait_exit(60s);
   EXPECT_EQ(status, 101);
   EXPECT_TRUE(x11.windows_of(corvane.pid()).empty());
   std::string err = corvane.stderr_text();

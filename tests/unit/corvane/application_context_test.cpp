@@ -124,13 +124,12 @@ TEST(ApplicationContext, HoldsTheConfiguredValues) {
        "off"},
       {"plugin settings", text(config.plugins.size()), "0"},
       {"app icon", text(context.app_icon.has_value()), "off"},
+      {"granted command keys", text(context.grants.allowed.size()), "94"},
+      {"opener scope", text(context.grants.plugin_scopes.contains("opener")), "on"},
       {"package name", context.package.name, "Corvane"},
       {"package version", context.package.version.to_string(), "1.0.0"},
       {"authors", context.package.authors, "you"},
       {"package", context.package.package_name, "corvane-app"},
-      {"granted keys", text(context.grants.allowed.size()), "94"},
-      {"title granted", text(context.grants.allowed.contains("plugin:window|title")), "on"},
-      {"program grants", text(context.grants.program_grants_present), "off"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(row.actual, row.expected) << row.setting;

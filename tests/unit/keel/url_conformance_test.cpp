@@ -1,4 +1,3 @@
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,17 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "keel/url.hpp"
+#include "url_testdata.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-json load(const std::string& name) {
-  std::string path = std::string(CORVANE_TESTDATA_DIR) + "/url/" + name;
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  return json::parse(file);
-}
 
 // Each field the data gives, compared with what the parsed URL reports.
 std::vector<std::string> differences(const json& entry, const keel::Url& url) {
@@ -42,7 +35,7 @@ std::vector<std::string> differences(const json& entry, const keel::Url& url) {
 }
 
 TEST(UrlConformance, EveryEntryOfTheUrlTestData) {
-  json data = load("urltestdata.json");
+  json data = keel_test::load_url_testdata("urltestdata.json");
   ASSERT_TRUE(data.is_array());
   int entries = 0, passed = 0;
   for (const json& entry : data) {
