@@ -13,8 +13,8 @@ echo "== startup (Xvfb)"
 echo "== asset serving (requests per second; RawDecode is the bare decode of the same body)"
 "$build/bench/assets/serve_asset_bench"
 
-echo "== grant check (nanoseconds per check)"
-"$build/bench/grants/grant_check_bench"
-
 echo "== command bridge (Xvfb)"
 "$here/bridge/run.sh" "$build"
+
+echo "== grant check (nanoseconds per check)"
+"$build/bench/grants/grant_check_bench"

@@ -26,7 +26,9 @@ std::optional<GrantScope> App::command_scope(uint64_t scope_id) const {
 
 std::optional<Error> App::register_builtin_groups() {
   static const nlohmann::json no_settings;
-  for (auto& group : make_builtin_groups()) {
+  GroupServices services{context_, backend_->shell_ops(), environment_, events_, resources_,
+                         channels_};
+  for (auto& group : make_builtin_groups(services)) {
     if (auto error = group->initialize(*this, no_settings)) return error;
     builtin_groups_.push_back(std::move(group));
   }
@@ -91,6 +93,12 @@ Error App::run(std::unique_ptr<Backend> backend) {
 bool App::deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                              const nlohmann::json& payload) {
   return backend_ && backend_->deliver_to_webview(webview_label, callback_id, payload);
+}
+
+void App::page_left(std::string_view webview_label) {
+  events_.drop_webview(webview_label);
+  resources_.drop_webview(webview_label);
+  channels_.drop_webview(webview_label);
 }
 
 void App::window_closed() {

@@ -8,6 +8,10 @@
 
 #include "backend.hpp"
 #include "bridge.hpp"
+#include "groups/channel_table.hpp"
+#include "groups/environment.hpp"
+#include "groups/event_hub.hpp"
+#include "groups/resource_table.hpp"
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
@@ -51,9 +55,19 @@ class App final : public Runtime {
   // Called by the backend; closing the last window ends the loop.
   void window_opened() { ++open_windows_; }
   void window_closed();
+  // Called by the backend when the page in a web view goes, to another document or with its
+  // web view: what the page held in the shell goes with it.
+  void page_left(std::string_view webview_label);
 
  private:
   Context context_;
+  // What the built-in groups keep for pages; declared first, as the groups refer to it.
+  ProcessEnvironment environment_;
+  EventHub events_{[this](std::string_view webview, uint64_t callback, const nlohmann::json& m) {
+    return deliver_to_webview(webview, callback, m);
+  }};
+  ResourceTable resources_;
+  ChannelTable channels_;
   std::vector<std::unique_ptr<Plugin>> builtin_groups_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   CommandHandler handler_;

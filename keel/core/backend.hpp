@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "groups/shell_ops.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
@@ -34,6 +35,9 @@ class Backend {
                                   const nlohmann::json& payload) = 0;
   // The desktop's handlers on this platform.
   virtual Desktop& desktop() = 0;
+  // Windows, web views and monitors as the built-in command groups see them; lives as long as
+  // the backend.
+  virtual ShellOps& shell_ops() = 0;
 };
 
 }  // namespace keel::detail

@@ -1,19 +1,10 @@
 #include "runtime_folder.hpp"
 
 #include <cstdlib>
-#include <system_error>
+
+#include "executable.hpp"
 
 namespace keel::detail {
-namespace {
-
-std::optional<std::filesystem::path> current_executable() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  return path;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {

@@ -165,10 +165,19 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   web_views_[config.label] = view;
   g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
   g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, GtkBackend* self) {
-                     self->web_views_.erase(
-                         static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label")));
+                     const char* label =
+                         static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label"));
+                     self->web_views_.erase(label);
+                     self->app_.page_left(label);
                    }),
                    this);
+  // A page's listeners, resources and channels go when another document replaces it.
+  g_signal_connect(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, App* app) {
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        app->page_left(static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label")));
+      }),
+      &app_);
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
                            &app_);

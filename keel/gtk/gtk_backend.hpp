@@ -8,6 +8,7 @@
 #include "app.hpp"
 #include "backend.hpp"
 #include "gio_desktop.hpp"
+#include "gtk_shell_ops.hpp"
 
 namespace keel::detail {
 
@@ -23,12 +24,14 @@ class GtkBackend final : public Backend {
   bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   Desktop& desktop() override { return desktop_; }
+  ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
   App& app_;
   WebKitWebContext* web_context_ = nullptr;
   // Each window hosts one web view, labelled like its window.
   std::map<std::string, WebKitWebView*, std::less<>> web_views_;
+  GtkShellOps shell_ops_{web_views_};
   GioDesktop desktop_;
   std::function<void()> ready_;
   int status_ = 0;

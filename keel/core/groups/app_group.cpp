@@ -1,0 +1,40 @@
+#include <mutex>
+
+#include "groups/bundle_type.hpp"
+#include "groups/groups.hpp"
+#include "shell_version.hpp"
+
+namespace keel::detail {
+
+std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
+                                       EventHub& events) {
+  using nlohmann::json;
+  // Reading the package lists takes a moment, and the answer cannot change while we run.
+  struct Bundle {
+    std::once_flag once;
+    json type;
+  };
+  auto bundle = std::make_shared<Bundle>();
+  CommandGroup::Commands commands{
+      {"version", [&context](const Call&) { return json(context.package.version.to_string()); }},
+      {"name", [&context](const Call&) { return json(context.package.name); }},
+      {"shell_version", [](const Call&) { return json(kShellVersion); }},
+      {"identifier", [&context](const Call&) { return json(context.config.identifier); }},
+      {"bundle_type",
+       [&environment, bundle](const Call&) {
+         std::call_once(bundle->once, [&] {
+           if (auto type = bundle_type(environment)) bundle->type = *type;
+         });
+         return bundle->type;
+       }},
+      // The shell sends the application no events of its own on this platform yet; these
+      // listeners hear the events that pages emit to all.
+      {"register_listener",
+       [&events](const Call& call) { return listen_command(events, call, std::nullopt); }},
+      {"remove_listener", [&events](const Call& call) { return unlisten_command(events, call); }},
+      {"supports_multiple_windows", [](const Call&) { return json(true); }},
+  };
+  return std::make_unique<CommandGroup>("app", std::move(commands));
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,18 @@
+#include "groups/groups.hpp"
+
+namespace keel::detail {
+
+std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels) {
+  CommandGroup::Commands commands{
+      {std::string(kChannelFetch),
+       [&channels](const Call& call) {
+         auto id = call.id("id");
+         auto queued = channels.take(id, call.webview_label());
+         if (!queued) throw CommandError("this page has no channel with id " + std::to_string(id));
+         return nlohmann::json(std::move(*queued));
+       }},
+  };
+  return std::make_unique<CommandGroup>(std::string(kChannelGroup), std::move(commands));
+}
+
+}  // namespace keel::detail

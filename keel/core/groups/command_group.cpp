@@ -1,0 +1,104 @@
+#include "groups/command_group.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace keel::detail {
+namespace {
+
+std::string quoted(std::string_view name) {
+  return "argument \"" + std::string(name) + "\"";
+}
+
+}  // namespace
+
+const nlohmann::json* Call::find(std::string_view name) const {
+  auto found = args_.find(name);
+  if (found == args_.end() || found->is_null()) return nullptr;
+  return &*found;
+}
+
+const nlohmann::json& Call::value(std::string_view name) const {
+  static const nlohmann::json null;
+  const auto* found = find(name);
+  return found ? *found : null;
+}
+
+std::optional<std::string> Call::optional_string(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) return std::nullopt;
+  if (!found->is_string()) throw CommandError(quoted(name) + " must be a string");
+  return found->get<std::string>();
+}
+
+std::string Call::string(std::string_view name) const {
+  auto text = optional_string(name);
+  if (!text) throw CommandError("missing " + quoted(name));
+  return std::move(*text);
+}
+
+double Call::number(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) throw CommandError("missing " + quoted(name));
+  if (!found->is_number()) throw CommandError(quoted(name) + " must be a number");
+  return found->get<double>();
+}
+
+uint64_t Call::id(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) throw CommandError("missing " + quoted(name));
+  bool non_negative =
+      found->is_number_unsigned() || (found->is_number_integer() && found->get<int64_t>() >= 0);
+  if (!non_negative) {
+    throw CommandError(quoted(name) + " must be a non-negative integer");
+  }
+  return found->get<uint64_t>();
+}
+
+std::vector<std::string> Call::strings(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) throw CommandError("missing " + quoted(name));
+  auto is_string = [](const nlohmann::json& item) { return item.is_string(); };
+  if (!found->is_array() || !std::ranges::all_of(*found, is_string)) {
+    throw CommandError(quoted(name) + " must be an array of strings");
+  }
+  return found->get<std::vector<std::string>>();
+}
+
+std::string Call::window_label_argument() const {
+  return optional_string("label").value_or(std::string(window_label_));
+}
+
+std::string Call::webview_label_argument() const {
+  return optional_string("label").value_or(std::string(webview_label_));
+}
+
+bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
+  auto found = commands_.find(command);
+  if (found == commands_.end()) {
+    invocation.reply.reject(not_available_message(name_, command));
+    return true;
+  }
+  const std::string key = "plugin:" + name_ + "|" + std::string(command);
+  const auto* body = std::get_if<nlohmann::json>(&invocation.body);
+  if (!body || !(body->is_object() || body->is_null())) {
+    invocation.reply.reject(key + ": expects a JSON object of named arguments");
+    return true;
+  }
+  static const nlohmann::json no_arguments = nlohmann::json::object();
+  Call call(body->is_null() ? no_arguments : *body, invocation.window_label,
+            invocation.webview_label);
+  try {
+    invocation.reply.resolve(found->second(call));
+  } catch (const CommandError& error) {
+    invocation.reply.reject(key + ": " + error.what());
+  }
+  return true;
+}
+
+std::string not_available_message(std::string_view group, std::string_view command) {
+  return "plugin:" + std::string(group) + "|" + std::string(command) +
+         " is not available on this platform yet";
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "keel/plugin.hpp"
+
+namespace keel::detail {
+
+// A command's answer to bad input or a failed query; the group turns it into the page's error.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One call as a group's command sees it: the named arguments and who sent them.
+class Call {
+ public:
+  Call(const nlohmann::json& args, std::string_view window_label, std::string_view webview_label)
+      : args_(args), window_label_(window_label), webview_label_(webview_label) {}
+
+  std::string_view window_label() const { return window_label_; }
+  std::string_view webview_label() const { return webview_label_; }
+
+  // Each accessor throws CommandError naming the argument when it is missing or of the wrong
+  // type; an optional one that is absent or null gives nothing.
+  std::string string(std::string_view name) const;
+  std::optional<std::string> optional_string(std::string_view name) const;
+  double number(std::string_view name) const;
+  uint64_t id(std::string_view name) const;
+  std::vector<std::string> strings(std::string_view name) const;
+  // The argument as sent; null when absent.
+  const nlohmann::json& value(std::string_view name) const;
+
+  // The optional "label" argument, defaulting to the sending window or web view.
+  std::string window_label_argument() const;
+  std::string webview_label_argument() const;
+
+ private:
+  const nlohmann::json* find(std::string_view name) const;
+
+  const nlohmann::json& args_;
+  std::string_view window_label_;
+  std::string_view webview_label_;
+};
+
+// A built-in group: a named set of commands that answer at once with a JSON value. Commands of
+// the group's vocabulary that this platform does not offer yet answer with an error that says
+// so; the grant check lets through only the vocabulary, so nothing else reaches a group.
+class CommandGroup final : public Plugin {
+ public:
+  using Command = std::function<nlohmann::json(const Call&)>;
+  using Commands = std::map<std::string, Command, std::less<>>;
+
+  CommandGroup(std::string name, Commands commands)
+      : name_(std::move(name)), commands_(std::move(commands)) {}
+
+  std::string_view name() const override { return name_; }
+  std::optional<Error> initialize(Runtime&, const nlohmann::json&) override { return {}; }
+  bool handle(std::string_view command, Invocation& invocation) override;
+
+ private:
+  std::string name_;
+  Commands commands_;
+};
+
+// "plugin:<group>|<command> is not available on this platform yet"
+std::string not_available_message(std::string_view group, std::string_view command);
+
+}  // namespace keel::detail

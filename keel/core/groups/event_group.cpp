@@ -1,0 +1,62 @@
+#include "groups/groups.hpp"
+
+namespace keel::detail {
+namespace {
+
+using nlohmann::json;
+
+std::string event_name(const Call& call) {
+  auto event = call.string("event");
+  if (!EventHub::valid_event_name(event)) {
+    throw CommandError("invalid event name \"" + event +
+                       "\": use letters, digits, \"-\", \"/\", \":\" and \"_\"");
+  }
+  return event;
+}
+
+std::string target_label(const Call& call) {
+  auto target = call.string("target");
+  if (target.empty()) throw CommandError("argument \"target\" must name a window or web view");
+  return target;
+}
+
+}  // namespace
+
+json listen_command(EventHub& events, const Call& call, std::optional<std::string> target) {
+  auto event = event_name(call);
+  return events.listen(std::move(event), std::move(target), std::string(call.webview_label()),
+                       call.id("handler"));
+}
+
+json unlisten_command(EventHub& events, const Call& call) {
+  auto id = call.id("id");
+  if (!events.unlisten(id, call.webview_label())) {
+    throw CommandError("this page has no listener with id " + std::to_string(id));
+  }
+  return json();
+}
+
+std::unique_ptr<Plugin> make_event_group(EventHub& events) {
+  CommandGroup::Commands commands{
+      {"listen",
+       [&events](const Call& call) {
+         auto target = call.value("target").is_null() ? std::string(call.webview_label())
+                                                      : target_label(call);
+         return listen_command(events, call, std::move(target));
+       }},
+      {"unlisten", [&events](const Call& call) { return unlisten_command(events, call); }},
+      {"emit",
+       [&events](const Call& call) {
+         events.emit(event_name(call), call.value("payload"));
+         return json();
+       }},
+      {"emit_to",
+       [&events](const Call& call) {
+         events.emit_to(target_label(call), event_name(call), call.value("payload"));
+         return json();
+       }},
+  };
+  return std::make_unique<CommandGroup>("event", std::move(commands));
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace keel::detail {
+
+// The listeners that pages register for named events, and the delivery of emitted events to
+// them. A listener lives in one web view, where its page callback runs, and hears one event
+// name: every emit of that name, and the emits addressed to its target label. A listener
+// without a target belongs to the application and hears only emits to all.
+class EventHub {
+ public:
+  // Runs the page callback `callback` in the web view `webview` with `message`; answers false
+  // when the web view no longer exists.
+  using Deliver = std::function<bool(std::string_view webview, uint64_t callback,
+                                     const nlohmann::json& message)>;
+
+  explicit EventHub(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+  // Names are non-empty and made of letters, digits, "-", "/", ":" and "_".
+  static bool valid_event_name(std::string_view event);
+
+  // The listener's id, unique for the run.
+  uint64_t listen(std::string event, std::optional<std::string> target, std::string webview,
+                  uint64_t callback);
+  // Removes a listener of `webview`; false when it has none with that id.
+  bool unlisten(uint64_t id, std::string_view webview);
+
+  // Each listener's callback receives {"event", "id" (the listener's), "payload"}.
+  void emit(std::string_view event, const nlohmann::json& payload);
+  void emit_to(std::string_view target, std::string_view event, const nlohmann::json& payload);
+
+  // The page in `webview` went away (navigated or closed): its listeners go with it.
+  void drop_webview(std::string_view webview);
+
+ private:
+  struct Listener {
+    std::string event;
+    std::optional<std::string> target;
+    std::string webview;
+    uint64_t callback = 0;
+  };
+
+  void deliver(std::string_view event, const nlohmann::json& payload,
+               const std::function<bool(const Listener&)>& hears);
+
+  Deliver deliver_;
+  std::mutex mutex_;
+  std::map<uint64_t, Listener> listeners_;
+  uint64_t next_id_ = 1;
+};
+
+}  // namespace keel::detail

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "groups/channel_table.hpp"
+#include "groups/command_group.hpp"
+#include "groups/environment.hpp"
+#include "groups/event_hub.hpp"
+#include "groups/resource_table.hpp"
+#include "groups/shell_ops.hpp"
+#include "keel/context.hpp"
+#include "keel/grant_checker.hpp"
+
+namespace keel::detail {
+
+// The channel group and its one command, which the grant check lets through for every page.
+inline constexpr std::string_view kChannelGroup =
+    kChannelFetchCommand.substr(7, kChannelFetchCommand.find('|') - 7);
+inline constexpr std::string_view kChannelFetch =
+    kChannelFetchCommand.substr(kChannelFetchCommand.find('|') + 1);
+static_assert(kChannelFetchCommand.starts_with("plugin:"));
+
+std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier);
+std::unique_ptr<Plugin> make_event_group(EventHub& events);
+std::unique_ptr<Plugin> make_window_group(ShellOps& shell);
+std::unique_ptr<Plugin> make_webview_group(ShellOps& shell);
+std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
+                                       EventHub& events);
+std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
+std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
+
+// The event group's listen and unlisten, which the app group shares for its own listeners;
+// `target` nothing makes an application listener.
+nlohmann::json listen_command(EventHub& events, const Call& call,
+                              std::optional<std::string> target);
+nlohmann::json unlisten_command(EventHub& events, const Call& call);
+
+}  // namespace keel::detail

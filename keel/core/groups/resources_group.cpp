@@ -1,0 +1,19 @@
+#include "groups/groups.hpp"
+
+namespace keel::detail {
+
+std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
+  CommandGroup::Commands commands{
+      {"close",
+       [&resources](const Call& call) {
+         auto id = call.id("rid");
+         if (!resources.close(id, call.webview_label())) {
+           throw CommandError("this page holds no resource with id " + std::to_string(id));
+         }
+         return nlohmann::json();
+       }},
+  };
+  return std::make_unique<CommandGroup>("resources", std::move(commands));
+}
+
+}  // namespace keel::detail

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "groups/shell_ops.hpp"
+
+namespace keel::detail {
+
+// The JSON shapes pages receive: {"x","y"}, {"width","height"} and monitors as
+// {"name","size","position","scaleFactor","workArea":{"position","size"}}.
+void to_json(nlohmann::json& out, const PhysicalPosition& position);
+void to_json(nlohmann::json& out, const PhysicalSize& size);
+void to_json(nlohmann::json& out, const Monitor& monitor);
+
+}  // namespace keel::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <string>
+
+#include "groups/shell_ops.hpp"
+
+namespace keel::detail {
+
+// The built-in groups' view of GTK windows and WebKitGTK web views. Each window hosts one web
+// view, labelled like its window.
+class GtkShellOps final : public ShellOps {
+ public:
+  using WebViews = std::map<std::string, WebKitWebView*, std::less<>>;
+
+  explicit GtkShellOps(const WebViews& web_views) : web_views_(web_views) {}
+
+  std::vector<std::string> window_labels() const override;
+  std::optional<WindowState> window_state(std::string_view label) const override;
+  bool toggle_maximize(std::string_view label) override;
+  std::vector<Monitor> monitors() const override;
+  std::optional<Monitor> primary_monitor() const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  std::vector<WebviewState> webviews() const override;
+  std::optional<Error> toggle_devtools(std::string_view label) override;
+
+ private:
+  WebKitWebView* find(std::string_view label) const;
+
+  const WebViews& web_views_;
+};
+
+}  // namespace keel::detail

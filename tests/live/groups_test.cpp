@@ -1,0 +1,137 @@
+// keel's built-in command groups answered in the real web engine, through the bridge, to a
+// page of the program's own in the window "main".
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "keel_host_client.hpp"
+#include "loopback_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kPage = "/groups-test.html";
+
+std::unique_ptr<live::KeelHost> local_host() {
+  auto host = std::make_unique<live::KeelHost>(
+      "main", kPage,
+      std::vector<std::pair<std::string, std::string>>{
+          {kPage, "<!doctype html><meta charset='utf-8'><title>groups</title><p>groups</p>"}});
+  host->wait_loaded("keel://localhost" + kPage);
+  return host;
+}
+
+// What the page saw: {"ok": value} or {"error": text}.
+json invoke(live::KeelHost& host, const std::string& command, const json& args = json::object()) {
+  return host.run("try { return {ok: await window.__keel_bridge__.invoke(" + json(command).dump() +
+                  ", " + args.dump() + ")}; } catch (e) { return {error: e}; }");
+}
+
+json ok(const json& value) {
+  return {{"ok", value}};
+}
+
+TEST(Groups, WindowAndWebviewQueries) {
+  auto host = local_host();
+  EXPECT_EQ(invoke(*host, "plugin:window|title"), ok("Corvane"));
+  EXPECT_EQ(invoke(*host, "plugin:window|get_all_windows"), ok({"main"}));
+  // Xvfb has a scale factor of 1: physical pixels are logical ones.
+  EXPECT_EQ(invoke(*host, "plugin:window|scale_factor"), ok(1.0));
+  EXPECT_EQ(invoke(*host, "plugin:window|inner_size"), ok({{"width", 1100}, {"height", 800}}));
+  EXPECT_EQ(invoke(*host, "plugin:webview|webview_size"), ok({{"width", 1100}, {"height", 800}}));
+  EXPECT_EQ(invoke(*host, "plugin:webview|get_all_webviews"),
+            ok({{{"label", "main"}, {"windowLabel", "main"}}}));
+  EXPECT_EQ(invoke(*host, "plugin:window|is_visible"), ok(true));
+  EXPECT_EQ(invoke(*host, "plugin:window|is_resizable"), ok(true));
+  EXPECT_EQ(invoke(*host, "plugin:window|activity_name"), ok(nullptr));
+
+  // The window is centred on the one 2560 x 1800 screen.
+  auto position = invoke(*host, "plugin:window|inner_position");
+  EXPECT_EQ(position, ok({{"x", (2560 - 1100) / 2}, {"y", (1800 - 800) / 2}}));
+  auto monitor = invoke(*host, "plugin:window|current_monitor");
+  ASSERT_TRUE(monitor.contains("ok")) << monitor;
+  EXPECT_EQ(monitor["ok"]["size"], json({{"width", 2560}, {"height", 1800}}));
+  EXPECT_EQ(monitor["ok"]["position"], json({{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(monitor["ok"]["scaleFactor"], 1.0);
+  EXPECT_EQ(invoke(*host, "plugin:window|monitor_from_point", {{"x", 10}, {"y", 10}}), monitor);
+  EXPECT_EQ(invoke(*host, "plugin:window|available_monitors"), ok(json::array({monitor["ok"]})));
+  auto theme = invoke(*host, "plugin:window|theme");
+  EXPECT_TRUE(theme == ok("light") || theme == ok("dark")) << theme;
+
+  EXPECT_EQ(invoke(*host, "plugin:window|title", {{"label", "other"}}),
+            json({{"error", "plugin:window|title: no window is labelled \"other\""}}));
+}
+
+TEST(Groups, AppAndPath) {
+  auto host = local_host();
+  EXPECT_EQ(invoke(*host, "plugin:app|version"), ok("1.0.0"));
+  EXPECT_EQ(invoke(*host, "plugin:app|name"), ok("Corvane"));
+  EXPECT_EQ(invoke(*host, "plugin:app|supports_multiple_windows"), ok(true));
+  // The test host runs from the build tree, not from a package.
+  EXPECT_EQ(invoke(*host, "plugin:app|bundle_type"), ok(nullptr));
+  auto identifier = invoke(*host, "plugin:app|identifier");
+  ASSERT_TRUE(identifier["ok"].is_string()) << identifier;
+
+  std::string data = std::getenv("XDG_DATA_HOME");
+  EXPECT_EQ(invoke(*host, "plugin:path|resolve_directory", {{"directory", "appData"}}),
+            ok(data + "/" + identifier["ok"].get<std::string>()));
+  EXPECT_EQ(invoke(*host, "plugin:path|join", {{"paths", {"/a", "b", "../c"}}}), ok("/a/c"));
+}
+
+TEST(Groups, EventsReachThePagesListenersUntilItNavigates) {
+  auto host = local_host();
+  auto heard = host->run(R"js(
+    const bridge = window.__keel_bridge__;
+    const seen = [];
+    const handler = bridge.callback((message) => seen.push(message));
+    const id = await bridge.invoke("plugin:event|listen", {event: "saved", handler});
+    await bridge.invoke("plugin:event|emit", {event: "saved", payload: {n: 1}});
+    await bridge.invoke("plugin:event|emit_to", {target: "main", event: "saved", payload: 2});
+    await bridge.invoke("plugin:event|emit_to", {target: "elsewhere", event: "saved", payload: 3});
+    for (let i = 0; i < 100 && seen.length < 2; i++) await new Promise((done) => setTimeout(done, 20));
+    window.name = String(id);  // kept across the reload below
+    return seen.map((m) => [m.event, m.id === id, m.payload]);
+  )js");
+  EXPECT_EQ(heard, json({{"saved", true, {{"n", 1}}}, {"saved", true, 2}}));
+
+  host->run("location.reload();");
+  host->wait_loaded("keel://localhost" + kPage);
+  auto after = host->run(R"js(
+    try {
+      return await window.__keel_bridge__.invoke("plugin:event|unlisten", {id: Number(window.name)});
+    } catch (e) { return e; }
+  )js");
+  EXPECT_EQ(after, "plugin:event|unlisten: this page has no listener with id " +
+                       host->run("return window.name;").get<std::string>());
+}
+
+TEST(Groups, UnavailableCommandsAndUnknownIdsAreClearErrors) {
+  auto host = local_host();
+  EXPECT_EQ(invoke(*host, "plugin:menu|new"),
+            json({{"error", "plugin:menu|new is not available on this platform yet"}}));
+  EXPECT_EQ(invoke(*host, "plugin:tray|new"),
+            json({{"error", "plugin:tray|new is not available on this platform yet"}}));
+  EXPECT_EQ(invoke(*host, "plugin:resources|close", {{"rid", 7}}),
+            json({{"error", "plugin:resources|close: this page holds no resource with id 7"}}));
+  EXPECT_EQ(
+      invoke(*host, "plugin:__keel|get_channel_data", {{"id", 7}}),
+      json({{"error", "plugin:__keel|get_channel_data: this page has no channel with id 7"}}));
+}
+
+// The channel fetch needs no grant: a remote page reaches it too, and only its own channels.
+TEST(Groups, TheChannelFetchAnswersARemotePage) {
+  live::LoopbackServer server;
+  server.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server.url("/"));
+  host.wait_loaded(server.url("/"));
+  EXPECT_EQ(
+      invoke(host, "plugin:__keel|get_channel_data", {{"id", 1}}),
+      json({{"error", "plugin:__keel|get_channel_data: this page has no channel with id 1"}}));
+  EXPECT_EQ(invoke(host, "plugin:window|title"),
+            json({{"error", "Command plugin:window|title not allowed by ACL"}}));
+}
+
+}  // namespace

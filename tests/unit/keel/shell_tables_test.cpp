@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "group_calls.hpp"
+#include "groups/groups.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// Counts the live objects of its kind, to see when the table lets one go.
+struct Counted final : keel::detail::Resource {
+  explicit Counted(int& live) : live_(live) { ++live_; }
+  ~Counted() override { --live_; }
+  int& live_;
+};
+
+TEST(ResourcesGroup, CloseReleasesTheCallersOwnResource) {
+  keel::detail::ResourceTable table;
+  auto group = keel::detail::make_resources_group(table);
+  int live = 0;
+  auto mine = table.add("main", std::make_shared<Counted>(live));
+  auto theirs = table.add("side", std::make_shared<Counted>(live));
+  EXPECT_NE(mine, theirs);
+
+  EXPECT_EQ(
+      error_of(call(*group, "close", json{{"rid", theirs}})),
+      "plugin:resources|close: this page holds no resource with id " + std::to_string(theirs));
+  EXPECT_EQ(live, 2);
+  EXPECT_EQ(value_of(call(*group, "close", json{{"rid", mine}})), json());
+  EXPECT_EQ(live, 1);
+  EXPECT_FALSE(call(*group, "close", json{{"rid", mine}}).ok);
+  EXPECT_EQ(error_of(call(*group, "close", json::object())),
+            "plugin:resources|close: missing argument \"rid\"");
+
+  table.drop_webview("side");
+  EXPECT_EQ(live, 0);
+}
+
+TEST(ChannelGroup, FetchTakesWhatHasQueuedOnTheCallersChannel) {
+  keel::detail::ChannelTable table;
+  auto group = keel::detail::make_channel_group(table);
+  EXPECT_EQ(group->name(), "__keel");
+  auto fetch = [&](json id, std::string from = "main") {
+    return call(*group, keel::detail::kChannelFetch, json{{"id", id}}, std::move(from));
+  };
+
+  auto id = table.open("main");
+  EXPECT_EQ(value_of(fetch(id)), json::array());
+  EXPECT_TRUE(table.push(id, 1));
+  EXPECT_TRUE(table.push(id, {{"chunk", "b"}}));
+  EXPECT_EQ(
+      error_of(fetch(id, "side")),
+      "plugin:__keel|get_channel_data: this page has no channel with id " + std::to_string(id));
+  EXPECT_EQ(value_of(fetch(id)), json({1, {{"chunk", "b"}}}));
+  EXPECT_EQ(value_of(fetch(id)), json::array());
+
+  EXPECT_FALSE(fetch(id + 1).ok);
+  EXPECT_FALSE(fetch("x").ok);
+  table.drop_webview("main");
+  EXPECT_FALSE(fetch(id).ok);
+  EXPECT_FALSE(table.push(id, 2));
+}
+
+}  // namespace
