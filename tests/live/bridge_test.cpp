@@ -246,6 +246,7 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
       {"array", "greet", "{name: []}", error(type_error("sequence"))},
       {"object", "greet", "{name: {}}", error(type_error("map"))},
       {"unknown", "Greet", "{}", error("Command Greet not found")},
+      {"window_title", "plugin:window|title", "{}", {{"ok", "Corvane"}}},
       {"granted_plugin", "plugin:opener|reveal_item_in_dir", "{path: '/no/such/item'}",
        error("reveal_item_in_dir: the path does not exist: /no/such/item")},
       {"ungranted_plugin", "plugin:window|set_title", "{value: 'x'}",
