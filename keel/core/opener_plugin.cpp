@@ -75,18 +75,6 @@ bool has_key(const Invocation& invocation, std::string_view key) {
   return json && json->is_object() && json->contains(key) && !(*json)[std::string(key)].is_null();
 }
 
-enum class Match { yes, no, malformed };
-
-// A deny value that is not a valid pattern denies everything, so that a typo never widens it.
-Match path_matches(const nlohmann::json& value, std::string_view path) {
-  if (!value.is_object()) return Match::no;
-  auto text = value.find("path");
-  if (text == value.end() || !text->is_string()) return Match::no;
-  auto pattern = Pattern::compile(text->get_ref<const std::string&>());
-  if (!pattern) return Match::malformed;
-  return pattern->matches(path) ? Match::yes : Match::no;
-}
-
 // The desktop answers later; the reply waits for it.
 Desktop::Done reply_when_done(Invocation& invocation) {
   auto reply = std::make_shared<Reply>(std::move(invocation.reply));
@@ -159,18 +147,7 @@ class OpenerPlugin final : public Plugin {
       return invocation.reply.reject(
           "open_path cannot choose the application: the desktop's default handler opens it");
     }
-    auto scopes_now = scopes(invocation);
-    auto any = [&](auto member, auto accepts) {
-      return std::ranges::any_of(scopes_now, [&](const GrantScope& scope) {
-        return std::ranges::any_of(scope.*member, [&](const auto& v) { return accepts(v); });
-      });
-    };
-    bool allowed = any(&GrantScope::allow, [&](const nlohmann::json& v) {
-      return path_matches(v, *path) == Match::yes;
-    });
-    bool denied = any(&GrantScope::deny,
-                      [&](const nlohmann::json& v) { return path_matches(v, *path) != Match::no; });
-    if (!allowed || denied) {
+    if (!scope_admits("path", *path, scopes(invocation))) {
       return invocation.reply.reject("Not allowed to open path " + *path);
     }
     runtime_->desktop().open_path(*path, reply_when_done(invocation));
