@@ -188,10 +188,9 @@ class UrlParser {
     return path(p);
   }
 
-  bool relative(size_t p) {
-    if (is_slash(p)) return relative_slash(p + 1);
-    copy_base_authority();
-    copy_base_path();
+  // With the base's authority and path copied: an input that ends here, or goes on with a
+  // query or fragment, keeps the base's path; nothing when a path of its own follows.
+  std::optional<bool> finish_on_base(size_t p) {
     if (at_end(p)) {
       copy_base_query();
       return true;
@@ -201,6 +200,14 @@ class UrlParser {
       copy_base_query();
       return fragment(p + 1);
     }
+    return std::nullopt;
+  }
+
+  bool relative(size_t p) {
+    if (is_slash(p)) return relative_slash(p + 1);
+    copy_base_authority();
+    copy_base_path();
+    if (auto done = finish_on_base(p)) return *done;
     shorten_path();
     return path(p);
   }
@@ -281,15 +288,7 @@ class UrlParser {
     if (base_ && base_->scheme() == "file") {
       copy_base_authority();
       copy_base_path();
-      if (at_end(p)) {
-        copy_base_query();
-        return true;
-      }
-      if (at(p) == '?') return query(p + 1);
-      if (at(p) == '#') {
-        copy_base_query();
-        return fragment(p + 1);
-      }
+      if (auto done = finish_on_base(p)) return *done;
       if (starts_with_windows_drive_letter(in_.substr(p))) {
         out_.resize(pathname_start_);
       } else {
