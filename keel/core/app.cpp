@@ -13,7 +13,7 @@ App::App(Context context, std::vector<std::unique_ptr<Plugin>> plugins, CommandH
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
-      grant_checker_(context_.grants),
+      grant_checker_(std::move(context_.grants)),  // the checker owns the table from here on
       bridge_(*this, make_run_key()) {}
 
 std::optional<GrantScope> App::plugin_scope(std::string_view plugin) const {
