@@ -42,8 +42,8 @@ bool has_ace_label(std::string_view domain) {
 }
 
 // The parser lower-cases an ASCII domain instead of asking ICU. "xn--" labels pass unchecked
-// (see append_domain); without them UTS #46 must give exactly the lower-cased
-// domain, or the shortcut would change hosts.
+// (see append_domain); without them UTS #46 must give exactly the lower-cased domain, or the
+// shortcut would change hosts.
 void check_ascii_domain_shortcut(std::string_view domain) {
   if (domain.empty() || domain.size() > 255) return;
   std::string lower;
