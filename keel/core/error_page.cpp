@@ -65,8 +65,18 @@ std::string_view load_failure_sentence(LoadFailure failure) {
       return "A secure connection to the server could not be made.";
     case LoadFailure::server_error:
       return "The server did not send a page that can be shown.";
+    case LoadFailure::crashed:
+      return "The page stopped working.";
   }
   return "The page could not be loaded.";
+}
+
+std::string_view load_failure_action(LoadFailure failure) {
+  return failure == LoadFailure::crashed ? "Reload" : "Try again";
+}
+
+bool retried_when_network_returns(LoadFailure failure) {
+  return failure != LoadFailure::crashed;
 }
 
 std::string error_page_html(const Context& context, LoadFailure failure, std::string_view address) {
@@ -84,8 +94,9 @@ std::string error_page_html(const Context& context, LoadFailure failure, std::st
   page += "</style>\n</head>\n<body>\n<main>\n<header>" + icon + "<h1>" + name + "</h1></header>\n";
   page += "<p id=\"what\">" + escape_html(load_failure_sentence(failure)) + "</p>\n";
   page += "<p id=\"address\">" + escape_html(address) + "</p>\n";
-  page +=
-      "<button type=\"button\" id=\"try-again\" onclick=\"location.reload()\">Try again</button>\n";
+  page += "<button type=\"button\" id=\"try-again\" onclick=\"location.reload()\">";
+  page += load_failure_action(failure);
+  page += "</button>\n";
   page += "</main>\n</body>\n</html>\n";
   return page;
 }

@@ -34,7 +34,7 @@ ErrorPages::~ErrorPages() {
 }
 
 void ErrorPages::watch(WebKitWebView* view) {
-  shown_[view] = Shown::page;
+  watched_[view] = Watched{};
   // Only the main frame's failures come here; a subresource or an iframe fails inside its page.
   g_signal_connect(view, "load-failed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, const char* address,
@@ -58,9 +58,17 @@ void ErrorPages::watch(WebKitWebView* view) {
                      if (event == WEBKIT_LOAD_COMMITTED) self->committed(view);
                    }),
                    this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                  ErrorPages* self) {
+                     // Ended on purpose by the shell itself, which then shows what it wants.
+                     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     self->crashed(view);
+                   }),
+                   this);
   g_signal_connect(
       view, "destroy",
-      G_CALLBACK(+[](WebKitWebView* view, ErrorPages* self) { self->shown_.erase(view); }), this);
+      G_CALLBACK(+[](WebKitWebView* view, ErrorPages* self) { self->watched_.erase(view); }), this);
 }
 
 void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* address) {
@@ -69,8 +77,10 @@ void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* addr
   // stands in for. Without a base address the page would be a blank document, which a reload
   // from the page's own button would leave blank.
   webkit_web_view_load_alternate_html(view, html.c_str(), address, address);
-  shown_[view] = Shown::error_page_requested;
-  if (!monitor_) {
+  auto& watched = watched_[view];
+  watched.shown = Shown::error_page_requested;
+  watched.retry_when_network_returns = retried_when_network_returns(failure);
+  if (watched.retry_when_network_returns && !monitor_) {
     monitor_ = g_network_monitor_get_default();
     monitor_handler_ =
         g_signal_connect(monitor_, "network-changed",
@@ -82,14 +92,31 @@ void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* addr
 }
 
 void ErrorPages::committed(WebKitWebView* view) {
-  auto& shown = shown_[view];
+  auto& shown = watched_[view].shown;
   shown = shown == Shown::error_page_requested ? Shown::error_page : Shown::page;
+}
+
+void ErrorPages::crashed(WebKitWebView* view) {
+  switch (watched_[view].crashes.crashed()) {
+    case CrashRecovery::Response::reload:
+      webkit_web_view_reload(view);
+      break;
+    case CrashRecovery::Response::show_error_page:
+      // The address of the page that crashed, even when that was the error page standing in
+      // for it, so that Reload loads what the window was meant to show.
+      if (const char* address = webkit_web_view_get_uri(view)) {
+        show(view, LoadFailure::crashed, address);
+      }
+      break;
+  }
 }
 
 void ErrorPages::network_changed(bool available) {
   if (!available) return;
-  for (auto [view, shown] : shown_) {
-    if (shown == Shown::error_page) webkit_web_view_reload(view);
+  for (auto& [view, watched] : watched_) {
+    if (watched.shown == Shown::error_page && watched.retry_when_network_returns) {
+      webkit_web_view_reload(view);
+    }
   }
 }
 

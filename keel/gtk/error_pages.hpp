@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "crash_recovery.hpp"
 #include "error_page.hpp"
 #include "keel/context.hpp"
 
@@ -16,7 +17,8 @@ std::optional<LoadFailure> load_failure_of(const GError* error);
 
 // Shows keel's error page in place of a main-frame document that fails to load, and reloads
 // the web views that show it when the desktop reports that the network is back. The network
-// monitor is started only when a first page has failed.
+// monitor is started only when a first page has failed. A web view whose web process crashed
+// reloads, or shows the error page when it crashes again soon.
 class ErrorPages {
  public:
   // `context` must outlive this.
@@ -29,13 +31,19 @@ class ErrorPages {
 
  private:
   enum class Shown { page, error_page_requested, error_page };
+  struct Watched {
+    Shown shown = Shown::page;
+    bool retry_when_network_returns = false;
+    CrashRecovery crashes;
+  };
 
   void show(WebKitWebView* view, LoadFailure failure, const char* address);
   void committed(WebKitWebView* view);
+  void crashed(WebKitWebView* view);
   void network_changed(bool available);
 
   const Context& context_;
-  std::map<WebKitWebView*, Shown> shown_;
+  std::map<WebKitWebView*, Watched> watched_;
   GNetworkMonitor* monitor_ = nullptr;
   gulong monitor_handler_ = 0;
 };

@@ -11,11 +11,13 @@
 namespace {
 
 using keel::detail::error_page_html;
+using keel::detail::load_failure_action;
 using keel::detail::load_failure_sentence;
 using keel::detail::LoadFailure;
+using keel::detail::retried_when_network_returns;
 
 constexpr LoadFailure kEveryFailure[] = {LoadFailure::unreachable, LoadFailure::insecure_connection,
-                                         LoadFailure::server_error};
+                                         LoadFailure::server_error, LoadFailure::crashed};
 
 keel::Context product(std::optional<std::string> name) {
   keel::Context context;
@@ -72,7 +74,23 @@ TEST(ErrorPage, EscapesEveryInsertedText) {
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);
 }
 
-TEST(ErrorPage, TryAgainIsTheFirstAndOnlyControlAndReloads) {
+TEST(ErrorPage, TheOneControlReadsReloadAfterACrashAndTryAgainOtherwise) {
+  for (auto failure : kEveryFailure) {
+    auto expected = failure == LoadFailure::crashed ? "Reload" : "Try again";
+    EXPECT_EQ(load_failure_action(failure), expected);
+    EXPECT_NE(error_page_html(product("Corvane"), failure, "https://a/")
+                  .find(std::string(">") + expected + "</button>"),
+              std::string::npos);
+  }
+}
+
+TEST(ErrorPage, OnlyAPageThatCrashedIsNotRetriedWhenTheNetworkReturns) {
+  for (auto failure : kEveryFailure) {
+    EXPECT_EQ(retried_when_network_returns(failure), failure != LoadFailure::crashed);
+  }
+}
+
+TEST(ErrorPage, TheActionIsTheFirstAndOnlyControlAndReloads) {
   for (auto failure : kEveryFailure) {
     auto page = lower(error_page_html(product("Corvane"), failure, "https://a/"));
     size_t first = std::string::npos;
@@ -81,7 +99,8 @@ TEST(ErrorPage, TryAgainIsTheFirstAndOnlyControlAndReloads) {
       first = std::min(first, page.find(control));
     }
     EXPECT_EQ(first, page.find("<button type=\"button\" id=\"try-again\" "
-                               "onclick=\"location.reload()\">try again</button>"));
+                               "onclick=\"location.reload()\">" +
+                               lower(std::string(load_failure_action(failure))) + "</button>"));
     EXPECT_EQ(page.find("<button", first + 1), std::string::npos);
     // Focused by the first Tab, not before.
     EXPECT_EQ(page.find("autofocus"), std::string::npos);
