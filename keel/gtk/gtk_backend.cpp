@@ -4,9 +4,11 @@
 
 #include "app_scheme.hpp"
 #include "bridge_transport.hpp"
+#include "context_menus.hpp"
 #include "keel/app_origin.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
+#include "window_input.hpp"
 
 namespace keel::detail {
 namespace {
@@ -78,6 +80,7 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowCon
   if (config.incognito) {
     context = webkit_web_context_new_ephemeral();
     register_app_scheme(context, app.context());
+    check_spelling(context);
     // Found already for the shared context, so it cannot be missing here.
     load_bridge_extension(context, app);
   }
@@ -159,8 +162,9 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   set_creation_origin(view, config.url);
   connect_bridge(view, app_.bridge(), config.label, config.label);
   error_pages_.watch(view);
+  trim_context_menus(view);
   if (webview_hook) webview_hook(view, config.label);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  add_web_view_with_controls(window, view);
   webkit_web_view_load_uri(view, window_address(config.url).c_str());
 
   web_views_[config.label] = view;

@@ -1,6 +1,10 @@
 #include "web_context.hpp"
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "spell_languages.hpp"
 
 namespace keel::detail {
 
@@ -16,7 +20,24 @@ WebKitWebContext* make_web_context(const Config& config) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  check_spelling(context);
   return context;
+}
+
+void check_spelling(WebKitWebContext* context) {
+  std::vector<std::string_view> locale_names;
+  for (const char* const* name = g_get_language_names(); *name; ++name) {
+    locale_names.emplace_back(*name);
+  }
+  auto languages = spell_languages(locale_names);
+  if (languages.empty()) return;
+  std::vector<const char*> names;
+  for (const auto& language : languages)
+    names.push_back(language.c_str());
+  names.push_back(nullptr);
+  // Languages without a dictionary on this desktop are passed over by the engine.
+  webkit_web_context_set_spell_checking_languages(context, names.data());
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
 }  // namespace keel::detail

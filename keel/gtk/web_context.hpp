@@ -11,4 +11,7 @@ namespace keel::detail {
 // so that a signed-in user stays signed in across restarts.
 WebKitWebContext* make_web_context(const Config& config);
 
+// Checks spelling in the desktop's languages; checks nothing when the desktop names none.
+void check_spelling(WebKitWebContext* context);
+
 }  // namespace keel::detail

@@ -13,6 +13,8 @@
 //        calls a page callback registered with the bridge, as the event group does
 //      {"id": 3, "network": true}
 //        the desktop's network monitor reports a change, with the network available or not
+//      {"id": 4, "widget": "NAME"}
+//        the window's widget of that name: {"text": its label's or text field's, "shown": ...}
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
 
@@ -62,6 +64,33 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   g_object_unref(value);
 }
 
+GtkWidget* widget_named(GtkWidget* widget, const std::string& name) {
+  if (name == gtk_widget_get_name(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  // Every child, the ones a widget makes for itself too.
+  struct Search {
+    const std::string& name;
+    GtkWidget* found = nullptr;
+  } search{name};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* search = static_cast<Search*>(data);
+        if (!search->found) search->found = widget_named(child, search->name);
+      },
+      &search);
+  return search.found;
+}
+
+nlohmann::json widget_state(const std::string& name) {
+  GtkWidget* widget = widget_named(gtk_widget_get_toplevel(GTK_WIDGET(view)), name);
+  if (!widget) return nullptr;
+  const char* text = GTK_IS_LABEL(widget)   ? gtk_label_get_text(GTK_LABEL(widget))
+                     : GTK_IS_ENTRY(widget) ? gtk_entry_get_text(GTK_ENTRY(widget))
+                                            : "";
+  return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+}
+
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
   char* line = nullptr;
   gsize length = 0;
@@ -83,6 +112,12 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     g_signal_emit_by_name(g_network_monitor_get_default(), "network-changed",
                           gboolean(request["network"].get<bool>()));
     emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("widget")) {
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value", widget_state(request["widget"].get<std::string>())}});
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();

@@ -134,6 +134,10 @@ void KeelHost::network_changed(bool available) {
   request({{"network", available}}, std::chrono::seconds(30));
 }
 
+nlohmann::json KeelHost::widget(const std::string& name) {
+  return request({{"widget", name}}, std::chrono::seconds(30));
+}
+
 std::string KeelHost::stderr_text() const {
   std::ifstream in(scratch_ + "/stderr");
   std::stringstream text;

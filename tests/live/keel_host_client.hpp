@@ -31,6 +31,8 @@ class KeelHost {
   bool deliver(const std::string& webview, uint64_t callback, const nlohmann::json& payload);
   // Has the desktop's network monitor report a change, as the desktop does.
   void network_changed(bool available);
+  // The text of the window's widget of that name and whether it is shown; null without one.
+  nlohmann::json widget(const std::string& name);
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
 

@@ -1,0 +1,218 @@
+#include "window_input.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include "find_bar.hpp"
+#include "window_shortcuts.hpp"
+
+namespace keel::detail {
+namespace {
+
+// The key's letter in the first layout when the active one writes no Latin letter there, so
+// that Control+F finds in a Cyrillic or Greek layout too.
+guint latin_keyval(const GdkEventKey* event) {
+  guint keyval = gdk_keyval_to_lower(event->keyval);
+  if (gdk_keyval_to_unicode(keyval) <= 0x7f) return keyval;
+  guint first_layout = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, GdkModifierType(0), 0,
+                                           &first_layout, nullptr, nullptr, nullptr)) {
+    return keyval;
+  }
+  return gdk_keyval_to_lower(first_layout);
+}
+
+Key key_of(const GdkEventKey* event) {
+  switch (latin_keyval(event)) {
+    case GDK_KEY_f:
+      return Key::letter_f;
+    case GDK_KEY_p:
+      return Key::letter_p;
+    case GDK_KEY_r:
+      return Key::letter_r;
+    case GDK_KEY_F5:
+      return Key::f5;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return Key::left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return Key::right;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return Key::enter;
+    case GDK_KEY_Escape:
+      return Key::escape;
+    case GDK_KEY_Back:
+      return Key::browser_back;
+    case GDK_KEY_Forward:
+      return Key::browser_forward;
+    case GDK_KEY_Refresh:
+    case GDK_KEY_Reload:
+      return Key::browser_refresh;
+    default:
+      return Key::other;
+  }
+}
+
+Modifiers modifiers_of(guint state) {
+  return {.control = (state & GDK_CONTROL_MASK) != 0,
+          .shift = (state & GDK_SHIFT_MASK) != 0,
+          .alt = (state & GDK_MOD1_MASK) != 0,
+          .other = (state & (GDK_SUPER_MASK | GDK_HYPER_MASK)) != 0};
+}
+
+MouseButton button_of(guint button) {
+  // X numbers the side buttons of a mouse 8 (back) and 9 (forward).
+  switch (button) {
+    case 8:
+      return MouseButton::back;
+    case 9:
+      return MouseButton::forward;
+    default:
+      return MouseButton::other;
+  }
+}
+
+void print(WebKitWebView* view) {
+  WebKitPrintOperation* operation = webkit_print_operation_new(view);
+  webkit_print_operation_run_dialog(operation,
+                                    GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
+  g_object_unref(operation);
+}
+
+// True when the action was taken, so that the page does not see the key or button.
+bool perform(WindowAction action, WebKitWebView* view, FindBar& find_bar) {
+  switch (action) {
+    case WindowAction::none:
+      return false;
+    case WindowAction::open_find:
+      find_bar.open();
+      return true;
+    case WindowAction::find_next:
+      find_bar.next();
+      return true;
+    case WindowAction::find_previous:
+      find_bar.previous();
+      return true;
+    case WindowAction::close_find:
+      find_bar.close();
+      return true;
+    case WindowAction::reload:
+      webkit_web_view_reload(view);
+      return true;
+    case WindowAction::reload_bypassing_cache:
+      webkit_web_view_reload_bypass_cache(view);
+      return true;
+    case WindowAction::go_back:
+      webkit_web_view_go_back(view);
+      return true;
+    case WindowAction::go_forward:
+      webkit_web_view_go_forward(view);
+      return true;
+    case WindowAction::print:
+      print(view);
+      return true;
+  }
+  return false;
+}
+
+// A key event as the display server stamped it: the same event handed back by the engine has
+// the same stamp.
+struct KeyStamp {
+  GdkEventType type;
+  guint32 time;
+  guint16 keycode;
+  guint state;
+  friend bool operator==(const KeyStamp&, const KeyStamp&) = default;
+};
+
+KeyStamp stamp_of(const GdkEventKey* event) {
+  return {event->type, event->time, event->hardware_keycode, event->state};
+}
+
+// The engine answers keys asynchronously: it gives each key to the page and hands the ones the
+// page did not use back to the window, which runs the shortcuts that come after the page then.
+struct Controls {
+  WebKitWebView* view;
+  FindBar& find_bar;
+  // Keys given to the page whose answer may still come; the page keeps the ones it uses.
+  std::deque<KeyStamp> with_the_page;
+
+  static constexpr size_t kRemembered = 64;
+
+  bool perform(const GdkEventKey* event, KeyStage stage) {
+    return keel::detail::perform(key_action(key_of(event), modifiers_of(event->state), stage), view,
+                                 find_bar);
+  }
+};
+
+// Before the focused widget sees the key.
+gboolean key_arrives(GtkWindow* window, GdkEventKey* event, Controls* controls) {
+  auto* page = GTK_WIDGET(controls->view);
+  bool to_page = gtk_window_get_focus(window) == page;
+  auto stamp = stamp_of(event);
+  auto& waiting = controls->with_the_page;
+  auto handed_back = std::find(waiting.begin(), waiting.end(), stamp);
+  if (handed_back == waiting.end()) {
+    if (event->type == GDK_KEY_PRESS && !controls->find_bar.has_focus() &&
+        controls->perform(event, KeyStage::before_page)) {
+      return TRUE;
+    }
+    if (to_page) {
+      waiting.push_back(stamp);
+      if (waiting.size() > Controls::kRemembered) waiting.pop_front();
+    }
+    return FALSE;
+  }
+  waiting.erase(handed_back);
+  if (to_page) return FALSE;
+  // The focus moved on meanwhile (a shortcut opened the find bar). The engine expects the key
+  // back at the page and would otherwise swallow the next key the page gets.
+  gtk_widget_event(page, reinterpret_cast<GdkEvent*>(event));
+  if (event->type == GDK_KEY_PRESS) controls->perform(event, KeyStage::after_page);
+  return TRUE;
+}
+
+}  // namespace
+
+void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view) {
+  FindBar& find_bar = FindBar::create(view);
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(content), find_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(content), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_widget_show(content);
+  gtk_container_add(GTK_CONTAINER(window), content);
+
+  auto* controls = new Controls{view, find_bar, {}};
+  g_object_set_data_full(G_OBJECT(window), "keel-controls", controls,
+                         [](gpointer controls) { delete static_cast<Controls*>(controls); });
+  g_signal_connect(window, "key-press-event", G_CALLBACK(key_arrives), controls);
+  g_signal_connect(window, "key-release-event", G_CALLBACK(key_arrives), controls);
+  // After the focused widget: keys that neither the page nor the find bar used.
+  g_signal_connect_after(
+      window, "key-press-event",
+      G_CALLBACK(+[](GtkWindow*, GdkEventKey* event, Controls* controls) -> gboolean {
+        if (controls->find_bar.has_focus()) return FALSE;
+        return controls->perform(event, KeyStage::after_page);
+      }),
+      controls);
+  // The find bar's keys come before its field's own: Enter and Escape mean find and close.
+  g_signal_connect(find_bar.field(), "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Controls* controls) -> gboolean {
+                     return controls->perform(event, KeyStage::in_find_bar);
+                   }),
+                   controls);
+  g_signal_connect(
+      view, "button-press-event",
+      G_CALLBACK(+[](WebKitWebView*, GdkEventButton* event, Controls* controls) -> gboolean {
+        if (event->type != GDK_BUTTON_PRESS) return FALSE;
+        return perform(mouse_button_action(button_of(event->button)), controls->view,
+                       controls->find_bar);
+      }),
+      controls);
+}
+
+}  // namespace keel::detail

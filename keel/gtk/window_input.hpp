@@ -1,0 +1,11 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace keel::detail {
+
+// Fills `window` with `view` below a find bar, and gives the window its keys and mouse
+// buttons: find, reload, back and forward, print.
+void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view);
+
+}  // namespace keel::detail

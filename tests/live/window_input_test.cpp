@@ -1,0 +1,209 @@
+// A window's keys and mouse buttons in the real web engine, typed and clicked with xdotool as a
+// user would, on loopback pages.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "keel_host_client.hpp"
+#include "loopback_server.hpp"
+#include "x11_display.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One window of the host, given the keyboard focus before each input.
+class HostWindow {
+ public:
+  HostWindow(live::X11Display& x11, live::KeelHost& host) {
+    auto windows = x11.wait_for_windows(host.pid(), 30s);
+    if (windows.size() != 1) throw std::runtime_error("the host shows no single window");
+    id_ = std::to_string(windows.front().id);
+  }
+  // `input`: xdotool commands for the focused window, "key ctrl+f" or "type apple".
+  void send(const std::string& input) const {
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id_ + " " + input).c_str()), 0) << input;
+  }
+  void click(int button) const {
+    send("mousemove --window " + id_ + " 200 200 click " + std::to_string(button));
+  }
+
+ private:
+  std::string id_;
+};
+
+// The named widget's state once `done` holds for it, or its last state.
+nlohmann::json widget_when(live::KeelHost& host, const std::string& name,
+                           const std::function<bool(const nlohmann::json&)>& done) {
+  nlohmann::json state;
+  for (int i = 0; i < 200; ++i) {
+    state = host.widget(name);
+    if (done(state)) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return state;
+}
+
+nlohmann::json matches_when(live::KeelHost& host, const std::string& text) {
+  return widget_when(host, "keel-find-matches",
+                     [&](const nlohmann::json& state) { return state["text"] == text; });
+}
+
+bool shown(const nlohmann::json& state) {
+  return state["shown"] == true;
+}
+
+bool hidden(const nlohmann::json& state) {
+  return state["shown"] == false;
+}
+
+// The host showing one loopback page in its window.
+struct OnePage {
+  explicit OnePage(std::string html)
+      : server(std::move(html)), home(server.url("/")), host("main", home) {
+    host.wait_loaded(home);
+  }
+  live::X11Display x11;
+  live::LoopbackServer server;
+  std::string home;
+  live::KeelHost host;
+  HostWindow window{x11, host};
+};
+
+const char* kFruit =
+    "<!doctype html><title>fruit</title><p>apple</p><p>Apple pie</p><p>pineapple</p>"
+    "<p>banana</p><input id='field'>";
+
+TEST(WindowInput, ControlFFindsAndCountsMatchesAndEscapeCloses) {
+  OnePage page(kFruit);
+  auto [host, window, home] = std::tie(page.host, page.window, page.home);
+  ASSERT_EQ(host.widget("keel-find-entry")["shown"], false);
+
+  window.send("key ctrl+f");
+  EXPECT_EQ(widget_when(host, "keel-find-entry", shown)["shown"], true);
+  window.send("type --delay 20 apple");
+  EXPECT_EQ(matches_when(host, "3 matches")["text"], "3 matches");
+  window.send("type --delay 20 ' pie'");
+  EXPECT_EQ(matches_when(host, "1 match")["text"], "1 match");
+  window.send("key ctrl+a type --delay 20 cherry");
+  EXPECT_EQ(matches_when(host, "No matches")["text"], "No matches");
+
+  window.send("key Escape");
+  EXPECT_EQ(widget_when(host, "keel-find-entry", hidden)["shown"], false);
+  // The keyboard is the page's again.
+  host.run("document.querySelector('#field').focus();");
+  window.send("type --delay 20 typed");
+  EXPECT_EQ(host.run(R"js(
+    for (let i = 0; i < 100 && document.querySelector("#field").value !== "typed"; i++)
+      await new Promise((done) => setTimeout(done, 50));
+    return document.querySelector("#field").value;
+  )js"),
+            "typed");
+
+  // Opened again, it finds what it found before, and typing replaces it.
+  window.send("key ctrl+f");
+  EXPECT_EQ(widget_when(host, "keel-find-entry", shown)["text"], "cherry");
+  EXPECT_EQ(matches_when(host, "No matches")["text"], "No matches");
+  window.send("type --delay 20 banana");
+  EXPECT_EQ(matches_when(host, "1 match")["text"], "1 match");
+  EXPECT_EQ(host.widget("keel-find-entry")["text"], "banana");
+}
+
+TEST(WindowInput, APageWithAFindOfItsOwnKeepsControlF) {
+  OnePage page(R"(<!doctype html><title>own find</title><script>
+    addEventListener("keydown", (event) => {
+      if (event.ctrlKey && event.key === "f") { event.preventDefault(); document.title = "found"; }
+    });
+  </script>)");
+  auto [host, window, home] = std::tie(page.host, page.window, page.home);
+  window.send("key ctrl+f");
+  EXPECT_EQ(host.run(R"js(
+    for (let i = 0; i < 100 && document.title !== "found"; i++)
+      await new Promise((done) => setTimeout(done, 50));
+    return document.title;
+  )js"),
+            "found");
+  // The engine has answered the key by now: the page's answer came before this one.
+  EXPECT_EQ(host.widget("keel-find-entry")["shown"], false);
+  // Other keys go on to the window.
+  window.send("key F5");
+  host.wait_loaded(home);
+  EXPECT_EQ(host.run("return document.title;"), "own find");
+}
+
+TEST(WindowInput, EnterAndShiftEnterGoToTheNextAndPreviousMatch) {
+  OnePage page(
+      "<!doctype html><title>marks</title><p id='a'>mark</p><p id='b'>mark</p>"
+      "<p id='c'>mark</p>");
+  auto [host, window, home] = std::tie(page.host, page.window, page.home);
+  // Where the current match is: the paragraph that holds the selection the find made.
+  auto current = [&](const std::string& expected) {
+    return host.run(R"js(
+      for (let i = 0; i < 100; i++) {
+        const at = getSelection().anchorNode?.parentElement?.id;
+        if (at === ")js" +
+                    expected + R"js(") return at;
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return getSelection().anchorNode?.parentElement?.id ?? null;
+    )js");
+  };
+
+  window.send("key ctrl+f type --delay 20 mark");
+  ASSERT_EQ(matches_when(host, "3 matches")["text"], "3 matches");
+  EXPECT_EQ(current("a"), "a");
+  window.send("key Return");
+  EXPECT_EQ(current("b"), "b");
+  window.send("key Return");
+  EXPECT_EQ(current("c"), "c");
+  window.send("key shift+Return");
+  EXPECT_EQ(current("b"), "b");
+}
+
+TEST(WindowInput, ReloadKeysLoadThePageAgain) {
+  OnePage page(kFruit);
+  auto [host, window, home] = std::tie(page.host, page.window, page.home);
+  for (const char* key : {"F5", "ctrl+r", "ctrl+shift+r", "ctrl+F5"}) {
+    ASSERT_EQ(host.run("window.marked = true; return document.title;"), "fruit");
+    window.send(std::string("key ") + key);
+    host.wait_loaded(home);
+    EXPECT_EQ(host.run("return [document.title, window.marked === true];"),
+              nlohmann::json({"fruit", false}))
+        << key;
+  }
+}
+
+TEST(WindowInput, AltArrowsAndTheMouseSideButtonsGoBackAndForward) {
+  live::X11Display x11;
+  live::LoopbackServer server;
+  server.page("/one", "<!doctype html><title>one</title><p>one</p>");
+  server.page("/two", "<!doctype html><title>two</title><p>two</p>");
+  std::string one = server.url("/one"), two = server.url("/two");
+  live::KeelHost host("main", one);
+  host.wait_loaded(one);
+  host.run("location.href = '/two';");
+  host.wait_loaded(two);
+  HostWindow window(x11, host);
+
+  window.send("key alt+Left");
+  host.wait_loaded(one);
+  EXPECT_EQ(host.run("return document.title;"), "one");
+  window.send("key alt+Right");
+  host.wait_loaded(two);
+  EXPECT_EQ(host.run("return document.title;"), "two");
+  window.click(8);
+  host.wait_loaded(one);
+  EXPECT_EQ(host.run("return document.title;"), "one");
+  window.click(9);
+  host.wait_loaded(two);
+  EXPECT_EQ(host.run("return document.title;"), "two");
+}
+
+}  // namespace
