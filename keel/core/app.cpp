@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "another_launch.hpp"
 #include "builtin_groups.hpp"
 #include "keel/fatal.hpp"
 #include "run_key.hpp"
@@ -76,6 +77,7 @@ Error App::run(std::unique_ptr<Backend> backend) {
   if (auto error = apply_fixed_runtime_folder(context_.config.bundle.web_engine_install)) {
     fatal(error->description);
   }
+  if (backend_->forward_to_running_instance()) std::exit(0);
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;
@@ -99,6 +101,13 @@ void App::page_left(std::string_view webview_label) {
   events_.drop_webview(webview_label);
   resources_.drop_webview(webview_label);
   channels_.drop_webview(webview_label);
+}
+
+void App::launched_again() {
+  auto open = backend_->shell_ops().window_labels();
+  if (auto label = window_brought_forward(context_.config.app.windows, open)) {
+    backend_->bring_forward(*label);
+  }
 }
 
 void App::window_closed() {

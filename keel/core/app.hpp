@@ -52,6 +52,8 @@ class App final : public Runtime {
   bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                           const nlohmann::json& payload);
 
+  // Called by the backend when the program is launched again while this process runs.
+  void launched_again();
   // Called by the backend; closing the last window ends the loop.
   void window_opened() { ++open_windows_; }
   void window_closed();

@@ -20,6 +20,11 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // Claims the one running instance of the program on the desktop's session, named by its
+  // identifier. When another process holds it already, asks that one to come forward and
+  // answers true: this launch then ends. Without a session to ask, every launch runs, as does
+  // one whose identifier the session cannot name. Called first, before the event loop exists.
+  virtual bool forward_to_running_instance() = 0;
   // Creates the event loop on the calling thread.
   virtual std::optional<Error> create_event_loop() = 0;
   // Runs the loop on the calling thread, calling `ready` once it runs; returns its exit status.
@@ -33,6 +38,9 @@ class Backend {
   // Answers false when no web view has that label. Called on the event loop's thread.
   virtual bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                                   const nlohmann::json& payload) = 0;
+  // Shows the window, raised above the others and with the keyboard focus, as far as the
+  // desktop allows a program that the user has just launched again.
+  virtual void bring_forward(std::string_view window_label) = 0;
   // The desktop's handlers on this platform.
   virtual Desktop& desktop() = 0;
   // Windows, web views and monitors as the built-in command groups see them; lives as long as

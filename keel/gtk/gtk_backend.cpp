@@ -2,10 +2,15 @@
 
 #include <string>
 
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include "app_scheme.hpp"
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
 #include "keel/app_origin.hpp"
+#include "single_instance.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
 #include "window_input.hpp"
@@ -109,6 +114,25 @@ void testing::set_webview_hook(WebViewHook hook) {
 
 void testing::set_app_hook(AppHook hook) {
   app_hook = hook;
+}
+
+bool GtkBackend::forward_to_running_instance() {
+  return keel::detail::forward_to_running_instance(app_.context().config.identifier,
+                                                   [this] { app_.launched_again(); });
+}
+
+void GtkBackend::bring_forward(std::string_view window_label) {
+  auto found = web_views_.find(window_label);
+  if (found == web_views_.end()) return;
+  auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(found->second)));
+  guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+  // The launch is the user's latest action, though it reached this process from another: a
+  // window manager that prevents focus stealing judges the request by this time.
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+  if (native && GDK_IS_X11_WINDOW(native)) time = gdk_x11_get_server_time(native);
+#endif
+  gtk_window_present_with_time(window, time);
 }
 
 std::optional<Error> GtkBackend::create_event_loop() {

@@ -18,12 +18,14 @@ class GtkBackend final : public Backend {
  public:
   explicit GtkBackend(App& app) : app_(app) {}
 
+  bool forward_to_running_instance() override;
   std::optional<Error> create_event_loop() override;
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
   bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
                           const nlohmann::json& payload) override;
+  void bring_forward(std::string_view window_label) override;
   Desktop& desktop() override { return desktop_; }
   ShellOps& shell_ops() override { return shell_ops_; }
 

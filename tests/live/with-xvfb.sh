@@ -32,6 +32,9 @@ export HOME="$scratch/home"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_RUNTIME_DIR="$scratch/runtime"
 export NO_AT_BRIDGE=1
+# No session bus: programs started at once never meet as one instance. A test that wants a bus
+# starts its own.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 "$@"

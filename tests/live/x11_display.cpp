@@ -138,6 +138,27 @@ bool X11Display::asks_for_focus(Window window) {
   return input && !suppressed;
 }
 
+bool X11Display::has_focus(Window window) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  Window root = None;
+  while (focus != None && focus != PointerRoot && focus != window) {
+    Window parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return focus == window;
+}
+
+void X11Display::drop_focus() {
+  XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+  XSync(display_, False);
+}
+
 void X11Display::request_close(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -43,6 +43,10 @@ class X11Display {
   // Whether the window asks for the keyboard focus when it is mapped, as a window manager
   // reads it (WM_HINTS input, and a _NET_WM_USER_TIME that is not 0).
   bool asks_for_focus(Window window);
+  // Whether the keyboard focus is on the window or inside it.
+  bool has_focus(Window window);
+  // Takes the keyboard focus from every window.
+  void drop_focus();
   // Asks the window to close as the window manager's close button does.
   void request_close(Window window);
 
