@@ -27,7 +27,7 @@ struct JsonText {
 using WireBody = std::variant<JsonText, std::vector<uint8_t>>;
 
 struct Request {
-  std::string command;
+  JsonText command;  // the name as a JSON string: see read_command_name
   WireBody body;
   std::string key;
   Sender sender;

@@ -263,6 +263,23 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
   EXPECT_FALSE(fs::exists(opened_record()));
 }
 
+// Names that C strings would cut to "greet", which local content may call, arrive whole and
+// are refused as they are; a name and argument keys with every kind of character arrive whole.
+TEST_F(Bridge, CommandNamesArriveWhole) {
+  auto host = local_host("<p>local</p>");
+  EXPECT_EQ(host->run(invoke_script(std::string("greet\0x", 7), "{name: 'x'}")),
+            error(R"(the command name "greet\u0000x" holds a NUL character)"));
+  EXPECT_EQ(host->run(R"js(
+              try { return {ok: await window.__keel_bridge__.invoke("greet\ud800", {name: "x"})}; }
+              catch (e) { return {error: e}; })js"),
+            error(R"(the command name "greet\ud800" is not well-formed Unicode text)"));
+  EXPECT_EQ(host->run(invoke_script("", "{}")), error("the command name is empty"));
+  EXPECT_EQ(host->run(invoke_script("greet", R"({name: "a\u0000b", "name\u0000": 1})")),
+            nlohmann::json({{"ok", greeting(std::string("a\0b", 3))}}));
+  EXPECT_EQ(host->run(invoke_script("greet", R"({name: "a\ud800"})")),
+            error("the arguments of command greet are not valid JSON"));
+}
+
 TEST_F(Bridge, InAnotherWindowPluginCommandsAreRefusedAndGreetRuns) {
   auto host = local_host("<p>local</p>", "other");
   EXPECT_EQ(host->run(invoke_script("plugin:window|title", "{}")), error(kRefusedTitle));
