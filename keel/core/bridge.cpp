@@ -37,12 +37,24 @@ JudgedPage judged_page(const Sender& sender) {
 
 }  // namespace
 
-Bridge::Bridge(App& app, std::string run_key) : app_(app), run_key_(std::move(run_key)) {}
+Bridge::Bridge(App& app, std::string run_key)
+    : app_(app),
+      run_key_(std::move(run_key)),
+      discarded_(
+          5, std::chrono::seconds(10),
+          [](size_t count) {
+            return "keel: discarded " + std::to_string(count) +
+                   " more command requests without this run's key";
+          },
+          [] { return std::chrono::steady_clock::now(); },
+          [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+          }) {}
 
 bool Bridge::handle(Request request, Reply::Sink sink) {
   if (!same_key(run_key_, request.key)) {
-    std::fprintf(stderr, "keel: discarded a command request without this run's key from %s\n",
-                 escaped(request.sender.frame_url, 200).c_str());
+    discarded_.report("keel: discarded a command request without this run's key from " +
+                      escaped(request.sender.frame_url, 200));
     return false;
   }
   Reply reply(std::move(sink));

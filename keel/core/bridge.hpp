@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "flood_log.hpp"
 #include "keel/invocation.hpp"
 
 namespace keel::detail {
@@ -41,9 +42,10 @@ class Bridge {
 
   const std::string& run_key() const { return run_key_; }
 
-  // Handles one request. A request without this run's key is discarded with one line on
-  // stderr and answers false: `sink` is never called, and the backend tells its transport to
-  // forget the call. Otherwise `sink` is called exactly once, now or later, with the reply.
+  // Handles one request. A request without this run's key is discarded with a line on stderr
+  // (held back in a flood, see FloodLog) and answers false: `sink` is never called, and the backend
+  // tells its transport to forget the call. Otherwise `sink` is called exactly once, now or later,
+  // with the reply.
   bool handle(Request request, Reply::Sink sink);
 
  private:
@@ -51,6 +53,7 @@ class Bridge {
 
   App& app_;
   const std::string run_key_;
+  FloodLog discarded_;
 };
 
 }  // namespace keel::detail

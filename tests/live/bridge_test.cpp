@@ -106,6 +106,33 @@ TEST_F(Bridge, CallsWithoutTheKeyAreDiscarded) {
   EXPECT_EQ(lines, 3u) << err;
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at)
+    ++count;
+  return count;
+}
+
+// A flood of key-less posts leaves the first few lines and then a summary now and then.
+TEST_F(Bridge, AFloodOfCallsWithoutTheKeyStaysQuiet) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto started = std::chrono::steady_clock::now();
+  auto seen = host.run(R"js(
+    for (let i = 0; i < 5000; i++) window.__keel_post__("greet", "{}", "", i);
+    try { return await window.__keel_bridge__.invoke("greet", {}); } catch (e) { return e; }
+  )js");
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  EXPECT_EQ(seen, kRefusedGreet);
+  std::string err = host.stderr_text();
+  EXPECT_EQ(count_of(err, "discarded a command request without this run's key"), 5u) << err;
+  EXPECT_LE(count_of(err, "more command requests without this run's key"),
+            1u + static_cast<size_t>(seconds.count() / 10))
+      << err;
+}
+
 TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
   server_.page("/", "<!doctype html><iframe src='/frame'></iframe>");
   server_.page("/frame", "<!doctype html><p>frame</p>");
