@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +151,47 @@ TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
     try { return {ok: await kept("greet", {name: "x"})}; } catch (e) { return {error: e}; }
   )js");
   EXPECT_EQ(seen, error("the calling document is no longer shown in its frame"));
+}
+
+// The processes below `pid` named `name` (as /proc shows it, cut to 15 characters).
+std::vector<std::string> descendants_named(pid_t pid, const std::string& name) {
+  std::map<std::string, std::vector<std::string>> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state, parent;
+    rest >> state >> parent;
+    children[parent].push_back(entry.path().filename());
+  }
+  std::vector<std::string> found, todo = {std::to_string(pid)};
+  while (!todo.empty()) {
+    auto next = todo.back();
+    todo.pop_back();
+    for (const auto& child : children[next]) {
+      todo.push_back(child);
+      std::string comm = read_file(fs::path("/proc") / child / "comm");
+      if (comm == name + "\n") found.push_back(child);
+    }
+  }
+  return found;
+}
+
+// The web process that runs a remote page has a mount namespace of its own, and the command
+// bridge, loaded into it from the build tree, still answers.
+TEST_F(Bridge, TheWebProcessRunsInASandboxOfItsOwn) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  EXPECT_EQ(host.run(invoke_script("greet", "{name: 'x'}")), error(kRefusedGreet));
+  auto web_processes = descendants_named(host.pid(), std::string("WebKitWebProcess", 15));
+  ASSERT_FALSE(web_processes.empty());
+  auto mounts = [](const std::string& pid) {
+    return fs::read_symlink(fs::path("/proc") / pid / "ns" / "mnt");
+  };
+  for (const auto& pid : web_processes)
+    EXPECT_NE(mounts(pid), mounts("self")) << pid;
 }
 
 // The click is taken from the web view, and the grants refuse the open request of a remote
