@@ -194,6 +194,47 @@ TEST_F(Bridge, TheWebProcessRunsInASandboxOfItsOwn) {
     EXPECT_NE(mounts(pid), mounts("self")) << pid;
 }
 
+// A page keeps an iframe's invoke and calls it in bursts while the iframe moves back and forth:
+// every call settles, the ones whose document went while they were on their way with the
+// same refusal as the calls made after it went.
+TEST_F(Bridge, CallsInFlightWhenTheirDocumentGoesAllSettle) {
+  server_.page("/", "<!doctype html><iframe src='/a'></iframe>");
+  server_.page("/a", "<!doctype html><p>a</p>");
+  server_.page("/b", "<!doctype html><p>b</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const frame = document.querySelector("iframe");
+    if (frame.contentDocument.readyState !== "complete")
+      await new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    const calls = [];
+    const answers = new Map();
+    const tick = () => new Promise((done) => setTimeout(done, 0));
+    for (let move = 0; move < 6; move++) {
+      const kept = frame.contentWindow.__keel_bridge__.invoke;
+      let loaded = false;
+      frame.addEventListener("load", () => { loaded = true; }, {once: true});
+      frame.src = move % 2 ? "/a" : "/b";
+      while (!loaded) {
+        for (let i = 0; i < 50; i++) {
+          const count = (text) => answers.set(text, (answers.get(text) || 0) + 1);
+          calls.push(kept("greet", {name: "x"}).then(count, count));
+        }
+        await tick();
+      }
+    }
+    const bound = new Promise((done) => setTimeout(() => done("unsettled"), 20000));
+    const settled = await Promise.race([Promise.all(calls).then(() => "all settled"), bound]);
+    return [settled, Object.fromEntries(answers), calls.length];
+  )js",
+                       60s);
+  ASSERT_EQ(seen[0], "all settled") << seen.dump();
+  EXPECT_EQ(seen[1].size(), 2u) << seen.dump();
+  EXPECT_TRUE(seen[1].contains(kRefusedGreet)) << seen.dump();
+  EXPECT_TRUE(seen[1].contains("the calling document is no longer shown in its frame"))
+      << seen.dump();
+}
+
 // The click is taken from the web view, and the grants refuse the open request of a remote
 // page: the link opens nowhere.
 TEST_F(Bridge, ANewWindowLinkInARemotePageOpensNothing) {
