@@ -85,7 +85,8 @@ bool Bridge::handle(Request request, Reply::Sink sink) {
     body = std::move(std::get<std::vector<uint8_t>>(request.body));
   }
   Invocation invocation{std::move(command),       std::move(body),     std::move(reply),
-                        std::move(check.entries), sender.window_label, sender.webview_label};
+                        std::move(check.entries), sender.window_label, sender.webview_label,
+                        sender.frame_id,          sender.frame_origin};
   dispatch(invocation);
   return true;
 }

@@ -18,6 +18,7 @@ struct Sender {
   std::string webview_label;
   std::string frame_url;     // the sending frame's URL
   std::string frame_origin;  // its document's serialised origin; "null" when opaque
+  uint64_t frame_id = 0;     // the engine's id for the frame, unique in its web view
 };
 
 // The body as it crossed the transport: JSON text, parsed only once the call has been let

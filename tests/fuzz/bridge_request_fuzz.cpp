@@ -62,7 +62,7 @@ struct Shell {
     groups.push_back(keel::detail::make_channel_group(channels));
     app = std::make_unique<App>(context_with_grants(), std::move(groups), read_name);
     if (app->initialize_plugins()) std::abort();
-    channel = channels.open("main");
+    channel = channels.open({"main", 1, "keel://localhost"});
   }
   uint64_t channel = 0;
 };
@@ -72,8 +72,8 @@ struct Shell {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Shell shell;
   // A flags byte (bit 0: the run's key rather than the key line; bit 1: the rest as bytes
-  // rather than JSON text), then lines: command text, key, frame URL, frame origin; the rest
-  // is the body.
+  // rather than JSON text; bit 2: from another frame than the one holding the channel), then
+  // lines: command text, key, frame URL, frame origin; the rest is the body.
   if (size == 0) return 0;
   std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   uint8_t flags = data[0];
@@ -88,10 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     body = keel::detail::JsonText{std::string(input)};
   }
   auto& bridge = shell.app->bridge();
-  keel::detail::Request request{keel::detail::JsonText{std::string(command)},
-                                std::move(body),
-                                flags & 1 ? bridge.run_key() : std::string(key),
-                                {"main", "main", std::string(url), std::string(origin)}};
+  keel::detail::Request request{
+      keel::detail::JsonText{std::string(command)},
+      std::move(body),
+      flags & 1 ? bridge.run_key() : std::string(key),
+      {"main", "main", std::string(url), std::string(origin), flags & 4 ? 2u : 1u}};
   bool keyed = request.key == bridge.run_key();
 
   int replies = 0;

@@ -444,6 +444,28 @@ TEST_F(Bridge, AFunctionKeptFromLocalContentIsRefusedOnceItsFrameHasMoved) {
                                   "the calling document is no longer shown in its frame"}));
 }
 
+// A listener belongs to the frame that registered it: another frame of the same origin in the
+// same page cannot remove it.
+TEST_F(Bridge, AListenerBelongsToItsFrame) {
+  auto host = local_host("<p>local</p>");
+  auto seen = host->run(R"js(
+    const bridge = window.__keel_bridge__;
+    const id = await bridge.invoke("plugin:event|listen",
+                                   {event: "tick", handler: bridge.callback(() => {})});
+    const frame = document.createElement("iframe");
+    frame.srcdoc = "<p>frame</p>";
+    const loaded = new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    document.body.append(frame);
+    await loaded;
+    const unlisten = (invoke) => invoke("plugin:event|unlisten", {event: "tick", id})
+                                   .then((ok) => ({ok}), (error) => ({error}));
+    return [await unlisten(frame.contentWindow.__keel_bridge__.invoke),
+            await unlisten(bridge.invoke)];
+  )js");
+  EXPECT_EQ(seen, nlohmann::json({error("Command plugin:event|unlisten not allowed by ACL"),
+                                  {{"ok", nullptr}}}));
+}
+
 TEST_F(Bridge, TenThousandConcurrentLocalCallsEachGetTheirOwnAnswer) {
   auto host = local_host("<p>local</p>");
   auto seen = host->run(R"js(

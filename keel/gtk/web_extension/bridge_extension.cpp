@@ -192,8 +192,9 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, D
     char* name = text_or_empty(command);
     char* given_key = text_or_empty(key);
     const char* uri = webkit_frame_get_uri(frame);
-    GVariant* params = g_variant_new("(ssvss)", name, given_key, body_variant(body), uri ? uri : "",
-                                     document->origin.c_str());
+    GVariant* params =
+        g_variant_new("(ssvsst)", name, given_key, body_variant(body), uri ? uri : "",
+                      document->origin.c_str(), guint64{webkit_frame_get_id(frame)});
     g_free(name);
     g_free(given_key);
     webkit_web_page_send_message_to_view(page, webkit_user_message_new("keel:invoke", params),
