@@ -50,6 +50,20 @@ TEST(EncodePng, KeepsEveryPixelAndItsAlpha) {
   EXPECT_EQ(header.height, 2u);
 }
 
+// Over 64 KiB of rows: the pixels span several stored blocks of the zlib stream.
+TEST(EncodePng, KeepsTheRowsOfALargeImage) {
+  std::vector<uint8_t> rgba;
+  for (uint32_t i = 0; i < 200 * 120; ++i) {
+    rgba.insert(rgba.end(), {uint8_t(i), uint8_t(i >> 8), uint8_t(i * 31), uint8_t(255 - i)});
+  }
+  auto file = keel::detail::encode_png(Image{rgba, 200, 120});
+  ASSERT_TRUE(file);
+  png_image header;
+  EXPECT_EQ(decode_png(*file, header), rgba);
+  EXPECT_EQ(header.width, 200u);
+  EXPECT_EQ(header.height, 120u);
+}
+
 TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {
   std::vector<uint8_t> rgba(4 * 4);
   for (const Image& image : {Image{rgba, 3, 1}, Image{rgba, 2, 3}, Image{rgba, 0, 0},
