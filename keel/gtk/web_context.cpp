@@ -7,23 +7,18 @@
 #include "spell_languages.hpp"
 
 namespace keel::detail {
+namespace {
 
-WebKitWebContext* make_web_context(const Config& config) {
-  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
-  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  // Without this, cookies live only in memory.
-  std::string cookies = data_dir + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
-                                               cookies.c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  check_spelling(context);
-  return context;
+// The web processes run remote content. Each is confined by bubblewrap: mount, PID and network
+// namespaces of its own, a system-call filter, D-Bus only through a filtering proxy. The engine
+// lends it read-only the system's libraries and data, fonts and the web-extension folder (so
+// the command bridge loads wherever the executable is), and read-write a private /tmp, the
+// user's cache folder and the display's socket.
+void sandbox(WebKitWebContext* context) {
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
 }
 
+// Checks nothing when the desktop names no language.
 void check_spelling(WebKitWebContext* context) {
   std::vector<std::string_view> locale_names;
   for (const char* const* name = g_get_language_names(); *name; ++name) {
@@ -38,6 +33,33 @@ void check_spelling(WebKitWebContext* context) {
   // Languages without a dictionary on this desktop are passed over by the engine.
   webkit_web_context_set_spell_checking_languages(context, names.data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+WebKitWebContext* prepared(WebKitWebContext* context) {
+  sandbox(context);
+  check_spelling(context);
+  return context;
+}
+
+}  // namespace
+
+WebKitWebContext* make_web_context(const Config& config) {
+  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
+  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  // Without this, cookies live only in memory.
+  std::string cookies = data_dir + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                               cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  return prepared(context);
+}
+
+WebKitWebContext* make_ephemeral_web_context() {
+  return prepared(webkit_web_context_new_ephemeral());
 }
 
 }  // namespace keel::detail
