@@ -13,10 +13,14 @@
 //        calls a page callback registered with the bridge, as the event group does
 //      {"id": 3, "network": true}
 //        the desktop's network monitor reports a change, with the network available or not
+//      {"id": 5, "spelling": true}
+//        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
 //        the window's widget of that name: {"text": its label's or text field's, "shown": ...}
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
+//      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
+//        menu the shell would show, by its entries' actions; the menu itself is not shown
 
 #include <brotli/encode.h>
 #include <webkit2/webkit2.h>
@@ -114,6 +118,20 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
     return G_SOURCE_CONTINUE;
   }
+  if (request.contains("spelling")) {
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    nlohmann::json languages = nlohmann::json::array();
+    if (auto* loaded = webkit_web_context_get_spell_checking_languages(context)) {
+      for (auto* language = loaded; *language; ++language)
+        languages.push_back(*language);
+    }
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value",
+           {{"enabled", bool(webkit_web_context_get_spell_checking_enabled(context))},
+            {"languages", languages}}}});
+    return G_SOURCE_CONTINUE;
+  }
   if (request.contains("widget")) {
     emit({{"id", request["id"]},
           {"ok", true},
@@ -135,6 +153,22 @@ void on_webview(WebKitWebView* created, const std::string&) {
                      }
                    }),
                    nullptr);
+  // After the shell's own handler, which has trimmed the menu by then.
+  g_signal_connect(
+      view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu) -> gboolean {
+        auto* actions = G_ENUM_CLASS(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+        nlohmann::json entries = nlohmann::json::array();
+        for (GList* at = webkit_context_menu_get_items(menu); at; at = at->next) {
+          auto action =
+              webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(at->data));
+          GEnumValue* value = g_enum_get_value(actions, action);
+          entries.push_back(value ? value->value_nick : "?");
+        }
+        g_type_class_unref(actions);
+        emit({{"event", "context-menu"}, {"entries", entries}});
+        return TRUE;
+      }),
+      nullptr);
   GIOChannel* in = g_io_channel_unix_new(0);
   g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), on_stdin, nullptr);
 }

@@ -100,6 +100,14 @@ void KeelHost::wait_loaded(const std::string& prefix, std::chrono::milliseconds 
   }
 }
 
+nlohmann::json KeelHost::wait_event(const std::string& name, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto line = next_line(deadline);
+    if (line.value("event", "") == name) return line;
+  }
+}
+
 nlohmann::json KeelHost::request(nlohmann::json message, std::chrono::milliseconds timeout) {
   int id = next_id_++;
   message["id"] = id;
@@ -132,6 +140,10 @@ bool KeelHost::deliver(const std::string& webview, uint64_t callback,
 
 void KeelHost::network_changed(bool available) {
   request({{"network", available}}, std::chrono::seconds(30));
+}
+
+nlohmann::json KeelHost::spelling() {
+  return request({{"spelling", true}}, std::chrono::seconds(30));
 }
 
 nlohmann::json KeelHost::widget(const std::string& name) {

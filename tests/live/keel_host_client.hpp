@@ -24,6 +24,9 @@ class KeelHost {
   // Waits until a page whose address starts with `prefix` has finished loading.
   void wait_loaded(const std::string& prefix,
                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Waits for the next event line of that name and returns it.
+  nlohmann::json wait_event(const std::string& name,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Runs a function body in the main frame (it may await) and returns its JSON value.
   nlohmann::json run(const std::string& script,
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
@@ -31,6 +34,8 @@ class KeelHost {
   bool deliver(const std::string& webview, uint64_t callback, const nlohmann::json& payload);
   // Has the desktop's network monitor report a change, as the desktop does.
   void network_changed(bool available);
+  // The web view's spell checking: {"enabled": ..., "languages": [...]}.
+  nlohmann::json spelling();
   // The text of the window's widget of that name and whether it is shown; null without one.
   nlohmann::json widget(const std::string& name);
   std::string stderr_text() const;

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
@@ -31,8 +35,10 @@ class HostWindow {
   void send(const std::string& input) const {
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id_ + " " + input).c_str()), 0) << input;
   }
-  void click(int button) const {
-    send("mousemove --window " + id_ + " 200 200 click " + std::to_string(button));
+  void click(int button) const { click_at(200, 200, button); }
+  void click_at(int x, int y, int button) const {
+    send("mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
+         " click " + std::to_string(button));
   }
 
  private:
@@ -204,6 +210,65 @@ TEST(WindowInput, AltArrowsAndTheMouseSideButtonsGoBackAndForward) {
   window.click(9);
   host.wait_loaded(two);
   EXPECT_EQ(host.run("return document.title;"), "two");
+}
+
+TEST(WindowInput, TheContextMenuOfALinkOffersNoWindowAndNoDownload) {
+  OnePage page(
+      "<!doctype html><title>link</title><style>a { display: block; font-size: 200px; }</style>"
+      "<a href='/elsewhere'>link</a>");
+  page.window.click_at(100, 100, 3);
+  auto entries = page.host.wait_event("context-menu")["entries"];
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "open-link"), entries.end()) << entries;
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "copy-link-to-clipboard"), entries.end())
+      << entries;
+  for (const char* nowhere :
+       {"open-link-in-new-window", "download-link-to-disk", "inspect-element"}) {
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), nowhere), entries.end()) << nowhere;
+  }
+}
+
+// The desktop's languages as a program reads them from its environment.
+class DesktopLanguages {
+ public:
+  explicit DesktopLanguages(const std::map<std::string, std::string>& variables) {
+    for (const auto& [name, value] : variables) {
+      if (const char* old = std::getenv(name.c_str())) saved_[name] = old;
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    for (const auto& [name, value] : variables)
+      names_.push_back(name);
+  }
+  ~DesktopLanguages() {
+    for (const auto& name : names_) {
+      if (auto found = saved_.find(name); found != saved_.end()) {
+        setenv(name.c_str(), found->second.c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::map<std::string, std::string> saved_;
+};
+
+TEST(WindowInput, SpellingIsCheckedInTheDesktopsLanguagesThatHaveADictionary) {
+  live::LoopbackServer server("<!doctype html><title>spelling</title><textarea></textarea>");
+  std::string home = server.url("/");
+  {
+    // No dictionary for the first; the American English one is installed with the tests.
+    DesktopLanguages languages({{"LANGUAGE", "tlh:en_US"}, {"LANG", "en_US.UTF-8"}});
+    live::KeelHost host("main", home);
+    host.wait_loaded(home);
+    EXPECT_EQ(host.spelling(), nlohmann::json({{"enabled", true}, {"languages", {"en_US"}}}));
+  }
+  {
+    DesktopLanguages languages({{"LANGUAGE", ""}, {"LC_ALL", "C"}, {"LANG", "C"}});
+    live::KeelHost host("main", home);
+    host.wait_loaded(home);
+    EXPECT_EQ(host.spelling()["enabled"], false);
+  }
 }
 
 }  // namespace
