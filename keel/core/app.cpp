@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "builtin_groups.hpp"
+#include "bridge/run_key.hpp"
+#include "groups/builtin_groups.hpp"
 #include "keel/fatal.hpp"
-#include "run_key.hpp"
-#include "runtime_folder.hpp"
+#include "system/runtime_folder.hpp"
 
 namespace keel::detail {
 

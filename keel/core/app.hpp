@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend.hpp"
-#include "bridge.hpp"
+#include "bridge/bridge.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"

@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/shell_ops.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
+#include "shell_ops.hpp"
 
 namespace keel::detail {
 

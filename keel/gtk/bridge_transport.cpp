@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
 
 namespace keel::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "groups/shell_ops.hpp"
+#include "shell_ops.hpp"
 
 namespace keel::detail {
 

@@ -6,7 +6,7 @@
 
 #include "keel/app_origin.hpp"
 #include "keel/serve.hpp"
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "idna.hpp"
 #include "keel/url.hpp"
+#include "url/idna.hpp"
 
 namespace {
 

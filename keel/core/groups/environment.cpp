@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "executable.hpp"
+#include "system/executable.hpp"
 
 namespace keel::detail {
 

@@ -12,9 +12,9 @@
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
-#include "groups/shell_ops.hpp"
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
+#include "shell_ops.hpp"
 
 namespace keel::detail {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/shell_ops.hpp"
+#include "shell_ops.hpp"
 
 namespace keel::detail {
 

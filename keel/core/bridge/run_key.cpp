@@ -1,0 +1,42 @@
+#include "bridge/run_key.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "keel/fatal.hpp"
+
+namespace keel::detail {
+
+std::string make_run_key() {
+  std::array<uint8_t, 32> bits{};
+  size_t filled = 0;
+  while (filled < bits.size()) {
+    ssize_t got = getrandom(bits.data() + filled, bits.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    // Without a key the bridge cannot tell its own script from a page: no run without one.
+    if (got < 0) fatal(std::string("no random bits for the bridge key: ") + std::strerror(errno));
+    filled += static_cast<size_t>(got);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (uint8_t byte : bits) {
+    key += kHex[byte >> 4];
+    key += kHex[byte & 0xf];
+  }
+  return key;
+}
+
+bool same_key(std::string_view expected, std::string_view given) {
+  if (expected.size() != given.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    difference |= static_cast<unsigned char>(expected[i] ^ given[i]);
+  }
+  return difference == 0;
+}
+
+}  // namespace keel::detail

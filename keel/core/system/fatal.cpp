@@ -1,0 +1,25 @@
+#include "keel/fatal.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "system/thread_name.hpp"
+
+namespace keel {
+
+void fatal(std::string_view message, SourceLocation location) {
+  std::string at = std::string(location.file) + ":" + std::to_string(location.line);
+  if (location.column != 0) at += ":" + std::to_string(location.column);
+  std::string report = "thread '" + detail::current_thread_name() + "' failed at " + at + ":\n" +
+                       std::string(message) + "\n";
+  std::fwrite(report.data(), 1, report.size(), stderr);
+  std::fflush(stderr);
+  if (detail::on_keel_thread()) throw detail::ThreadAbort{};
+  // No unwinding and no exit handlers: the failure may come from inside the event loop's
+  // callbacks, and nothing owned by the shell is released early.
+  _exit(kFatalExitStatus);
+}
+
+}  // namespace keel

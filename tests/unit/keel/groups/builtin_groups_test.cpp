@@ -1,0 +1,83 @@
+#include "groups/builtin_groups.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fake_environment.hpp"
+#include "group_calls.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// A desktop with no windows; these tests never reach it.
+class NoShell final : public keel::detail::ShellOps {
+ public:
+  std::vector<std::string> window_labels() const override { return {}; }
+  std::optional<keel::detail::WindowState> window_state(std::string_view) const override {
+    return std::nullopt;
+  }
+  bool toggle_maximize(std::string_view) override { return false; }
+  std::vector<keel::detail::Monitor> monitors() const override { return {}; }
+  std::optional<keel::detail::Monitor> primary_monitor() const override { return std::nullopt; }
+  std::optional<keel::detail::PhysicalPosition> cursor_position() const override {
+    return std::nullopt;
+  }
+  std::vector<keel::detail::WebviewState> webviews() const override { return {}; }
+  std::optional<keel::Error> toggle_devtools(std::string_view) override {
+    return keel::Error{"no web view"};
+  }
+};
+
+class BuiltinGroups : public ::testing::Test {
+ protected:
+  keel::Plugin& group(std::string_view name) {
+    for (auto& group : groups) {
+      if (group->name() == name) return *group;
+    }
+    throw std::runtime_error("no group " + std::string(name));
+  }
+
+  keel::Context context;
+  NoShell shell;
+  FakeEnvironment env;
+  keel::detail::EventHub events{[](auto, auto, const auto&) { return true; }};
+  keel::detail::ResourceTable resources;
+  keel::detail::ChannelTable channels;
+  std::vector<std::unique_ptr<keel::Plugin>> groups =
+      keel::detail::make_builtin_groups({context, shell, env, events, resources, channels});
+};
+
+TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
+  std::vector<std::string> names;
+  for (const auto& group : groups)
+    names.emplace_back(group->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app",
+                                             "resources", "image", "menu", "__keel", "tray"}));
+}
+
+TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
+  for (auto [name, command] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"image", "new"},
+                                                                  {"image", "rgba"},
+                                                                  {"menu", "new"},
+                                                                  {"menu", "popup"},
+                                                                  {"tray", "new"},
+                                                                  {"tray", "set_tooltip"}}) {
+    EXPECT_EQ(
+        error_of(call(group(name), command, json{{"id", 1}})),
+        "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");
+  }
+}
+
+TEST_F(BuiltinGroups, ArgumentsMustBeAJsonObject) {
+  auto& path = group("path");
+  EXPECT_EQ(error_of(call(path, "normalize", std::vector<uint8_t>{'a'})),
+            "plugin:path|normalize: expects a JSON object of named arguments");
+  EXPECT_EQ(error_of(call(path, "normalize", json::array({"a"}))),
+            "plugin:path|normalize: expects a JSON object of named arguments");
+  // No body at all is no arguments.
+  EXPECT_EQ(error_of(call(path, "normalize")), "plugin:path|normalize: missing argument \"path\"");
+  EXPECT_EQ(value_of(call(group("app"), "supports_multiple_windows", json())), true);
+}
+
+}  // namespace
