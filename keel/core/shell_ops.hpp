@@ -9,7 +9,7 @@
 #include "keel/config.hpp"
 #include "keel/error.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 // Geometry in physical pixels: logical pixels times the scale factor.
 struct PhysicalPosition {
@@ -73,4 +73,4 @@ class ShellOps {
   virtual std::optional<Error> toggle_devtools(std::string_view label) = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel

@@ -6,7 +6,7 @@
 #include "keel/app_origin.hpp"
 #include "keel/serve.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 constexpr char kCreationOrigin[] = "keel-creation-origin";
@@ -74,4 +74,4 @@ void set_creation_origin(WebKitWebView* view, const WindowUrl& url) {
   g_object_set_data_full(G_OBJECT(view), kCreationOrigin, g_strdup(origin.c_str()), g_free);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -8,7 +8,7 @@
 
 #include "bridge/bridge_script.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 // The extension is looked for only beside the running executable: in the installed layout,
@@ -34,11 +34,11 @@ GVariant* extension_setup(App& app) {
   for (const auto& script : app.page_scripts())
     g_variant_builder_add(&scripts, "s", script.c_str());
   return g_variant_new("(ssas)", app.bridge().run_key().c_str(),
-                       std::string(bridge_script()).c_str(), &scripts);
+                       std::string(bridge::bridge_script()).c_str(), &scripts);
 }
 
 struct ViewLabels {
-  Bridge* bridge;
+  bridge::Bridge* bridge;
   std::string window;
   std::string webview;
 };
@@ -54,13 +54,13 @@ void send_reply(WebKitUserMessage* message, const Response& response) {
       webkit_user_message_new("keel:reply", g_variant_new("(bs)", response.ok, body.c_str())));
 }
 
-Request decode(GVariant* params, const ViewLabels& labels) {
+bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   const char *command, *key, *url, *origin;
   GVariant* body = nullptr;
   g_variant_get(params, "(&s&sv&s&s)", &command, &key, &body, &url, &origin);
-  WireBody wire;
+  bridge::WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
-    wire = JsonText{g_variant_get_string(body, nullptr)};
+    wire = bridge::JsonText{g_variant_get_string(body, nullptr)};
   } else {
     gsize size = 0;
     const auto* bytes =
@@ -115,7 +115,7 @@ std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) 
   return std::nullopt;
 }
 
-void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& window_label,
+void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
                     const std::string& webview_label) {
   g_signal_connect_data(
       view, "user-message-received", G_CALLBACK(on_user_message),
@@ -124,4 +124,4 @@ void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& wind
       GConnectFlags(0));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -8,7 +8,7 @@
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 testing::WebViewHook webview_hook = nullptr;
@@ -201,4 +201,4 @@ bool GtkBackend::deliver_to_webview(std::string_view webview_label, uint64_t cal
   return true;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

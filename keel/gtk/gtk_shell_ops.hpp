@@ -7,7 +7,7 @@
 
 #include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The built-in groups' view of GTK windows and WebKitGTK web views. Each window hosts one web
 // view, labelled like its window.
@@ -32,4 +32,4 @@ class GtkShellOps final : public ShellOps {
   const WebViews& web_views_;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace keel::detail {
+namespace keel::gtk {
 
 WebKitWebContext* make_web_context(const Config& config) {
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
@@ -19,4 +19,4 @@ WebKitWebContext* make_web_context(const Config& config) {
   return context;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

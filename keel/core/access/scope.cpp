@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace keel {
+namespace keel::access {
 namespace {
 
 enum class Match { yes, no, malformed };
@@ -38,4 +38,4 @@ std::optional<Error> check_open_url(std::string_view url, std::span<const GrantS
   return Error{"Not allowed to open url " + std::string(url)};
 }
 
-}  // namespace keel
+}  // namespace keel::access

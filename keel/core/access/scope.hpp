@@ -7,7 +7,7 @@
 #include "keel/error.hpp"
 #include "keel/grants.hpp"
 
-namespace keel {
+namespace keel::access {
 
 // Whether some allow value's `key` member, as a wildcard pattern, matches the whole `text` and
 // no deny value's does. A deny value that is not a valid pattern denies everything.
@@ -20,4 +20,4 @@ bool scope_admits(std::string_view key, std::string_view text, std::span<const G
 // mistyped deny never widens the scope. Nothing when the URL may be opened; else the error.
 std::optional<Error> check_open_url(std::string_view url, std::span<const GrantScope> scopes);
 
-}  // namespace keel
+}  // namespace keel::access

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace keel {
+namespace keel::assets {
 namespace {
 
 using Bytes = std::span<const uint8_t>;
@@ -151,4 +151,4 @@ std::string_view content_type_for(std::string_view requested_path, Bytes body) {
   return "text/html";
 }
 
-}  // namespace keel
+}  // namespace keel::assets

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace keel {
+namespace keel::assets {
 
 // The type that the body's leading bytes announce, if they match a known file signature.
 std::optional<std::string_view> sniff_content_type(std::span<const uint8_t> body);
@@ -14,4 +14,4 @@ std::optional<std::string_view> sniff_content_type(std::span<const uint8_t> body
 // "text/plain" is not trusted), then the case-sensitive extension, else "text/html".
 std::string_view content_type_for(std::string_view requested_path, std::span<const uint8_t> body);
 
-}  // namespace keel
+}  // namespace keel::assets

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace keel {
+namespace keel::assets {
 namespace {
 
 struct Directive {
@@ -106,4 +106,4 @@ std::string add_csp_hashes(std::string_view policy, std::span<const CspHash> has
   return out;
 }
 
-}  // namespace keel
+}  // namespace keel::assets

@@ -6,9 +6,9 @@
 
 #include "keel/assets.hpp"
 
-namespace keel {
+namespace keel::assets {
 
 // The policy with script hashes added to script-src and style hashes to style-src.
 std::string add_csp_hashes(std::string_view policy, std::span<const CspHash> hashes);
 
-}  // namespace keel
+}  // namespace keel::assets

@@ -19,7 +19,7 @@ std::string requested_path(std::string_view uri, std::string_view app_origin) {
   }
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = url::percent_decode(path);
-  if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
+  if (!text::is_valid_utf8(decoded)) decoded = text::repair_utf8(decoded);
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
@@ -68,15 +68,15 @@ AssetResponse serve_asset(const AssetStore& store, std::string_view request_uri,
   bool is_page = key.ends_with(".html");
   if (is_page) {
     std::string_view text(reinterpret_cast<const char*>(body->data()), body->size());
-    if (!is_valid_utf8(text)) {
-      std::string repaired = repair_utf8(text);
+    if (!text::is_valid_utf8(text)) {
+      std::string repaired = text::repair_utf8(text);
       body->assign(repaired.begin(), repaired.end());
     }
   }
-  response.headers.push_back({"Content-Type", std::string(content_type_for(path, *body))});
+  response.headers.push_back({"Content-Type", std::string(assets::content_type_for(path, *body))});
   if (is_page && csp) {
     response.headers.push_back(
-        {"Content-Security-Policy", add_csp_hashes(*csp, store.hashes_for_page(key))});
+        {"Content-Security-Policy", assets::add_csp_hashes(*csp, store.hashes_for_page(key))});
   }
   response.headers.push_back({"Access-Control-Allow-Origin", std::string(allow_origin)});
   response.body = std::move(*body);

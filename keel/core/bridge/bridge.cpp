@@ -4,12 +4,11 @@
 #include <exception>
 #include <optional>
 
-#include "app.hpp"
 #include "bridge/run_key.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/url.hpp"
 
-namespace keel::detail {
+namespace keel::bridge {
 namespace {
 
 struct JudgedPage {
@@ -44,7 +43,12 @@ std::string printable(std::string_view text) {
 
 }  // namespace
 
-Bridge::Bridge(App& app, std::string run_key) : app_(app), run_key_(std::move(run_key)) {}
+Bridge::Bridge(const GrantChecker& grants, PluginLookup plugin, const CommandHandler& program,
+               std::string run_key)
+    : grants_(grants),
+      plugin_(std::move(plugin)),
+      program_(program),
+      run_key_(std::move(run_key)) {}
 
 bool Bridge::handle(Request request, Reply::Sink sink) {
   if (!same_key(run_key_, request.key)) {
@@ -55,8 +59,8 @@ bool Bridge::handle(Request request, Reply::Sink sink) {
   Reply reply(std::move(sink));
   const Sender& sender = request.sender;
   auto page = judged_page(sender);
-  auto check = app_.grant_checker().check(request.command, sender.window_label,
-                                          sender.webview_label, page.url, page.origin);
+  auto check = grants_.check(request.command, sender.window_label, sender.webview_label, page.url,
+                             page.origin);
   if (check.verdict != GrantCheck::Verdict::dispatch) {
     reply.reject(not_allowed_message(request.command));
     return true;
@@ -88,11 +92,10 @@ void Bridge::dispatch(Invocation& invocation) {
     if (std::string_view command = name; command.starts_with(kPluginPrefix)) {
       command.remove_prefix(kPluginPrefix.size());
       auto bar = command.find('|');
-      Plugin* plugin =
-          bar == std::string_view::npos ? nullptr : app_.plugin(command.substr(0, bar));
+      Plugin* plugin = bar == std::string_view::npos ? nullptr : plugin_(command.substr(0, bar));
       handled = plugin && plugin->handle(command.substr(bar + 1), invocation);
     } else {
-      handled = app_.handler()(invocation);
+      handled = program_(invocation);
     }
   } catch (const std::exception& error) {
     // A failing handler must not take the event loop down with it.
@@ -104,4 +107,4 @@ void Bridge::dispatch(Invocation& invocation) {
   if (!handled && invocation.reply.pending()) invocation.reply.reject(not_found_message(name));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
+#include "keel/plugin.hpp"
 
-namespace keel::detail {
-
-class App;
+namespace keel::bridge {
 
 // Who sent a request, as the shell and the web engine know it; nothing here comes from the page.
 struct Sender {
@@ -37,7 +38,13 @@ struct Request {
 // command. Platform-neutral: a backend turns its engine's messages into requests.
 class Bridge {
  public:
-  Bridge(App& app, std::string run_key);
+  // The plug-in that owns the commands "plugin:<name>|...", if any.
+  using PluginLookup = std::function<Plugin*(std::string_view name)>;
+
+  // `grants` and `program` (the handler of every command that names no plug-in) outlive the
+  // bridge.
+  Bridge(const GrantChecker& grants, PluginLookup plugin, const CommandHandler& program,
+         std::string run_key);
 
   const std::string& run_key() const { return run_key_; }
 
@@ -49,8 +56,10 @@ class Bridge {
  private:
   void dispatch(Invocation& invocation);
 
-  App& app_;
+  const GrantChecker& grants_;
+  const PluginLookup plugin_;
+  const CommandHandler& program_;
   const std::string run_key_;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

@@ -1,6 +1,6 @@
 #include "bridge/bridge_script.hpp"
 
-namespace keel::detail {
+namespace keel::bridge {
 
 // Everything the bridge uses is taken while it is installed, before any script of the page
 // runs, so that a page that later replaces JSON.stringify or a prototype method changes nothing
@@ -100,4 +100,4 @@ std::string_view bridge_script() {
 }))js";
 }
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::bridge {
 
 // The page side of the command bridge: a script whose value is an installer function. The
 // backend runs it in every frame before the frame's own scripts and calls the installer with
@@ -14,4 +14,4 @@ namespace keel::detail {
 // settle(id, ok, text), text being the JSON success value or the error text.
 std::string_view bridge_script();
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

@@ -9,7 +9,7 @@
 
 #include "keel/fatal.hpp"
 
-namespace keel::detail {
+namespace keel::bridge {
 
 std::string make_run_key() {
   std::array<uint8_t, 32> bits{};
@@ -39,4 +39,4 @@ bool same_key(std::string_view expected, std::string_view given) {
   return difference == 0;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::bridge {
 
 // A fresh key for this run of the process: 256 bits from the kernel's random source, as 64
 // lower-case hex digits.
@@ -13,4 +13,4 @@ std::string make_run_key();
 // learn the key a byte at a time.
 bool same_key(std::string_view expected, std::string_view given);
 
-}  // namespace keel::detail
+}  // namespace keel::bridge

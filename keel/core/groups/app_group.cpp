@@ -4,7 +4,7 @@
 #include "groups/groups.hpp"
 #include "shell_version.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
                                        EventHub& events) {
@@ -37,4 +37,4 @@ std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment
   return std::make_unique<CommandGroup>("app", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

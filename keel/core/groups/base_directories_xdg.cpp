@@ -8,7 +8,7 @@
 #include "groups/command_group.hpp"
 #include "groups/paths.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 // An absolute path without "." and ".." parts or a trailing slash.
@@ -157,4 +157,4 @@ std::string base_directory(std::string_view name, const Environment& environment
   throw CommandError("unknown directory \"" + std::string(name) + "\"; one of " + known);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

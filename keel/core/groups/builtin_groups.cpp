@@ -2,7 +2,7 @@
 
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services) {
   // Groups with no commands on this platform yet answer each of theirs with an error that
@@ -24,4 +24,4 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& se
   return groups;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -11,7 +11,7 @@
 #include "keel/plugin.hpp"
 #include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // What the built-in groups work on; all of it outlives them.
 struct GroupServices {
@@ -28,4 +28,4 @@ struct GroupServices {
 // last.
 std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,6 +1,6 @@
 #include "groups/channel_table.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 uint64_t ChannelTable::open(std::string webview) {
   std::lock_guard lock(mutex_);
@@ -31,4 +31,4 @@ void ChannelTable::drop_webview(std::string_view webview) {
                 [webview](const auto& entry) { return entry.second.webview == webview; });
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

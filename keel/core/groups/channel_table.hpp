@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace keel::detail {
+namespace keel::groups {
 
 // Channels that carry streamed data from native code to one page: the producer queues
 // messages, the page fetches what has queued. A page reaches only its own web view's channels,
@@ -37,4 +37,4 @@ class ChannelTable {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

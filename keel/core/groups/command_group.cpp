@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <variant>
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 std::string quoted(std::string_view name) {
@@ -101,4 +101,4 @@ std::string not_available_message(std::string_view group, std::string_view comma
          " is not available on this platform yet";
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -13,7 +13,7 @@
 
 #include "keel/plugin.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // A command's answer to bad input or a failed query; the group turns it into the page's error.
 class CommandError : public std::runtime_error {
@@ -75,4 +75,4 @@ class CommandGroup final : public Plugin {
 // "plugin:<group>|<command> is not available on this platform yet"
 std::string not_available_message(std::string_view group, std::string_view command);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

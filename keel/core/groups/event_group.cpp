@@ -1,6 +1,6 @@
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 using nlohmann::json;
@@ -59,4 +59,4 @@ std::unique_ptr<Plugin> make_event_group(EventHub& events) {
   return std::make_unique<CommandGroup>("event", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

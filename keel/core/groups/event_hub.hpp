@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The listeners that pages register for named events, and the delivery of emitted events to
 // them. A listener lives in one web view, where its page callback runs, and hears one event
@@ -58,4 +58,4 @@ class EventHub {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -16,7 +16,7 @@
 #include "keel/grant_checker.hpp"
 #include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The channel group and its one command, which the grant check lets through for every page.
 inline constexpr std::string_view kChannelGroup =
@@ -40,4 +40,4 @@ nlohmann::json listen_command(EventHub& events, const Call& call,
                               std::optional<std::string> target);
 nlohmann::json unlisten_command(EventHub& events, const Call& call);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

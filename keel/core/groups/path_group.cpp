@@ -4,7 +4,7 @@
 #include "groups/groups.hpp"
 #include "groups/paths.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier) {
   using nlohmann::json;
@@ -38,4 +38,4 @@ std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::str
   return std::make_unique<CommandGroup>("path", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::groups {
 
 // A native object that a page holds by id, such as an image or a menu.
 class Resource {
@@ -36,4 +36,4 @@ class ResourceTable {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,6 +1,6 @@
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
   CommandGroup::Commands commands{
@@ -16,4 +16,4 @@ std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
   return std::make_unique<CommandGroup>("resources", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

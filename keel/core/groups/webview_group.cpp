@@ -3,7 +3,7 @@
 #include "groups/groups.hpp"
 #include "groups/shell_json.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 using nlohmann::json;
@@ -42,4 +42,4 @@ std::unique_ptr<Plugin> make_webview_group(ShellOps& shell) {
   return std::make_unique<CommandGroup>("webview", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,7 +1,7 @@
 #include "groups/groups.hpp"
 #include "groups/shell_json.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 using nlohmann::json;
@@ -87,4 +87,4 @@ std::unique_ptr<Plugin> make_window_group(ShellOps& shell) {
   return std::make_unique<CommandGroup>("window", std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -131,7 +131,7 @@ class OpenerPlugin final : public Plugin {
       return invocation.reply.reject(
           "open_url cannot choose the application: the desktop's default handler opens it");
     }
-    if (auto refused = check_open_url(*url, scopes(invocation))) {
+    if (auto refused = access::check_open_url(*url, scopes(invocation))) {
       return invocation.reply.reject(refused->description);
     }
     runtime_->desktop().open_url(*url, reply_when_done(invocation));
@@ -147,7 +147,7 @@ class OpenerPlugin final : public Plugin {
       return invocation.reply.reject(
           "open_path cannot choose the application: the desktop's default handler opens it");
     }
-    if (!scope_admits("path", *path, scopes(invocation))) {
+    if (!access::scope_admits("path", *path, scopes(invocation))) {
       return invocation.reply.reject("Not allowed to open path " + *path);
     }
     runtime_->desktop().open_path(*path, reply_when_done(invocation));

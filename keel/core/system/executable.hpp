@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 
-namespace keel::detail {
+namespace keel::system {
 
 // The running program's file; nothing when the system does not say.
 std::optional<std::filesystem::path> current_executable();
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -4,7 +4,7 @@
 
 #include "system/executable.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
 std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {
@@ -26,4 +26,4 @@ std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install)
   return std::nullopt;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

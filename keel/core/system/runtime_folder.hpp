@@ -7,7 +7,7 @@
 #include "keel/config.hpp"
 #include "keel/error.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
 inline constexpr const char* kWebEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 
@@ -21,4 +21,4 @@ std::optional<std::filesystem::path> fixed_runtime_folder(
 // otherwise. The error names the variable and the value.
 std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install);
 
-}  // namespace keel::detail
+}  // namespace keel::system

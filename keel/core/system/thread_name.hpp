@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace keel::detail {
+namespace keel::system {
 
 // The name fatal reports use. Kept by keel because the system's own name is cut to 15 bytes.
 std::string current_thread_name();
@@ -13,4 +13,4 @@ struct ThreadAbort {};
 bool on_keel_thread();
 void mark_keel_thread();
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace keel {
+namespace keel::text {
 
 int utf8_sequence(std::string_view text) {
   auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -65,4 +65,4 @@ std::string repair_utf8(std::string_view text) {
   return out;
 }
 
-}  // namespace keel
+}  // namespace keel::text

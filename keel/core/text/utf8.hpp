@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel {
+namespace keel::text {
 
 // The length of the well-formed UTF-8 sequence at the start of `text` (non-empty), or, negated,
 // the length of the ill-formed run that one U+FFFD replaces: the lead byte and the continuation
@@ -15,4 +15,4 @@ bool is_valid_utf8(std::string_view text);
 // The text with each ill-formed run replaced by U+FFFD.
 std::string repair_utf8(std::string_view text);
 
-}  // namespace keel
+}  // namespace keel::text

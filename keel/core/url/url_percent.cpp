@@ -36,7 +36,7 @@ void percent_encode(std::string& out, std::string_view text, const EncodeSet& se
       i = run + 1;
       continue;
     }
-    int length = utf8_sequence(text.substr(run));
+    int length = text::utf8_sequence(text.substr(run));
     if (length > 0) {
       for (int k = 0; k < length; ++k)
         append_escaped(out, text[run + k]);

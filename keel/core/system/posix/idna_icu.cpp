@@ -4,7 +4,7 @@
 
 #include "url/idna.hpp"
 
-namespace keel::idna {
+namespace keel::url::idna {
 namespace {
 
 // Opened once: ICU's UTS #46 object is immutable and safe to share between threads.
@@ -45,4 +45,4 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   }
 }
 
-}  // namespace keel::idna
+}  // namespace keel::url::idna

@@ -7,7 +7,7 @@
 #include "system/thread_name.hpp"
 
 namespace keel {
-namespace detail {
+namespace system {
 namespace {
 
 thread_local std::string t_name;
@@ -35,7 +35,7 @@ void mark_keel_thread() {
   t_keel_thread = true;
 }
 
-}  // namespace detail
+}  // namespace system
 
 namespace {
 
@@ -47,11 +47,11 @@ struct ThreadStart {
 
 void* thread_entry(void* arg) {
   auto* start = static_cast<ThreadStart*>(arg);
-  detail::set_current_thread_name(start->name);
-  detail::mark_keel_thread();
+  system::set_current_thread_name(start->name);
+  system::mark_keel_thread();
   try {
     start->body();
-  } catch (const detail::ThreadAbort&) {
+  } catch (const system::ThreadAbort&) {
     start->failed = true;
   }
   return nullptr;

@@ -18,7 +18,7 @@ keel::GrantScope default_urls() {
 }
 
 bool may_open(std::string_view url, const std::vector<keel::GrantScope>& scopes) {
-  auto error = keel::check_open_url(url, scopes);
+  auto error = keel::access::check_open_url(url, scopes);
   if (error) {
     EXPECT_EQ(error->description, "Not allowed to open url " + std::string(url));
   }

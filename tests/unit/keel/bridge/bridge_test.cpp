@@ -9,9 +9,9 @@
 
 namespace {
 
-using keel::detail::JsonText;
-using keel::detail::Request;
-using keel::detail::Sender;
+using keel::bridge::JsonText;
+using keel::bridge::Request;
+using keel::bridge::Sender;
 
 // A plug-in that answers every command of its own with the command's name.
 class Probe final : public keel::Plugin {
@@ -58,7 +58,7 @@ class BridgeTest : public ::testing::Test {
     auto probe = std::make_unique<Probe>();
     probe_ = probe.get();
     plugins.push_back(std::move(probe));
-    app_ = std::make_unique<keel::detail::App>(
+    app_ = std::make_unique<keel::App>(
         context_with_grants(), std::move(plugins), [this](keel::Invocation& invocation) {
           ++handler_calls_;
           if (invocation.name == "echo") {
@@ -79,12 +79,12 @@ class BridgeTest : public ::testing::Test {
   }
 
   // Sends a request with the run's key and returns what the page would see.
-  std::shared_ptr<Answer> send(std::string command, keel::detail::WireBody body,
+  std::shared_ptr<Answer> send(std::string command, keel::bridge::WireBody body,
                                const Sender& sender = kLocal) {
     return send_with_key(std::move(command), std::move(body), sender, bridge().run_key());
   }
 
-  std::shared_ptr<Answer> send_with_key(std::string command, keel::detail::WireBody body,
+  std::shared_ptr<Answer> send_with_key(std::string command, keel::bridge::WireBody body,
                                         const Sender& sender, std::string key) {
     auto answer = std::make_shared<Answer>();
     handled_ = bridge().handle(Request{std::move(command), std::move(body), std::move(key), sender},
@@ -95,17 +95,17 @@ class BridgeTest : public ::testing::Test {
     return answer;
   }
 
-  keel::detail::Bridge& bridge() { return app_->bridge(); }
+  keel::bridge::Bridge& bridge() { return app_->bridge(); }
 
   Probe* probe_ = nullptr;
-  std::unique_ptr<keel::detail::App> app_;
+  std::unique_ptr<keel::App> app_;
   int handler_calls_ = 0;
   bool handled_ = false;
   keel::Reply kept_;
 };
 
 TEST_F(BridgeTest, EachRunHasItsOwnKeyOf256Bits) {
-  keel::detail::App other(keel::Context{}, {}, [](keel::Invocation&) { return false; });
+  keel::App other(keel::Context{}, {}, [](keel::Invocation&) { return false; });
   EXPECT_EQ(bridge().run_key().size(), 64u);
   EXPECT_EQ(bridge().run_key().find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(bridge().run_key(), other.bridge().run_key());

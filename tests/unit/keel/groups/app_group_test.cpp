@@ -21,8 +21,8 @@ TEST(AppGroup, AnswersTheProgramsIdentity) {
   context.package.version = *keel::SemVer::parse("1.0.0");
   context.config.identifier = "dev.corvane.app";
   FakeEnvironment env;
-  keel::detail::EventHub hub{[](auto, auto, const auto&) { return true; }};
-  auto app = keel::detail::make_app_group(context, env, hub);
+  keel::groups::EventHub hub{[](auto, auto, const auto&) { return true; }};
+  auto app = keel::groups::make_app_group(context, env, hub);
 
   EXPECT_EQ(value_of(call(*app, "version")), "1.0.0");
   EXPECT_EQ(value_of(call(*app, "name")), "Corvane");
@@ -49,7 +49,7 @@ class BundleType : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(info / name) << text;
   }
-  std::optional<std::string> type() { return keel::detail::bundle_type(env, info); }
+  std::optional<std::string> type() { return keel::groups::bundle_type(env, info); }
 
   std::filesystem::path info =
       std::filesystem::temp_directory_path() / ("keel-dpkg-" + std::to_string(getpid()));

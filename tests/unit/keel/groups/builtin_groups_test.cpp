@@ -10,19 +10,17 @@ namespace {
 using nlohmann::json;
 
 // A desktop with no windows; these tests never reach it.
-class NoShell final : public keel::detail::ShellOps {
+class NoShell final : public keel::ShellOps {
  public:
   std::vector<std::string> window_labels() const override { return {}; }
-  std::optional<keel::detail::WindowState> window_state(std::string_view) const override {
+  std::optional<keel::WindowState> window_state(std::string_view) const override {
     return std::nullopt;
   }
   bool toggle_maximize(std::string_view) override { return false; }
-  std::vector<keel::detail::Monitor> monitors() const override { return {}; }
-  std::optional<keel::detail::Monitor> primary_monitor() const override { return std::nullopt; }
-  std::optional<keel::detail::PhysicalPosition> cursor_position() const override {
-    return std::nullopt;
-  }
-  std::vector<keel::detail::WebviewState> webviews() const override { return {}; }
+  std::vector<keel::Monitor> monitors() const override { return {}; }
+  std::optional<keel::Monitor> primary_monitor() const override { return std::nullopt; }
+  std::optional<keel::PhysicalPosition> cursor_position() const override { return std::nullopt; }
+  std::vector<keel::WebviewState> webviews() const override { return {}; }
   std::optional<keel::Error> toggle_devtools(std::string_view) override {
     return keel::Error{"no web view"};
   }
@@ -40,11 +38,11 @@ class BuiltinGroups : public ::testing::Test {
   keel::Context context;
   NoShell shell;
   FakeEnvironment env;
-  keel::detail::EventHub events{[](auto, auto, const auto&) { return true; }};
-  keel::detail::ResourceTable resources;
-  keel::detail::ChannelTable channels;
+  keel::groups::EventHub events{[](auto, auto, const auto&) { return true; }};
+  keel::groups::ResourceTable resources;
+  keel::groups::ChannelTable channels;
   std::vector<std::unique_ptr<keel::Plugin>> groups =
-      keel::detail::make_builtin_groups({context, shell, env, events, resources, channels});
+      keel::groups::make_builtin_groups({context, shell, env, events, resources, channels});
 };
 
 TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {

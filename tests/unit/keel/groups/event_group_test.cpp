@@ -31,15 +31,15 @@ class EventGroup : public ::testing::Test {
 
   std::vector<Delivered> delivered;
   std::vector<std::string> gone;
-  keel::detail::EventHub hub{[this](std::string_view webview, uint64_t callback, const json& m) {
+  keel::groups::EventHub hub{[this](std::string_view webview, uint64_t callback, const json& m) {
     if (std::ranges::find(gone, webview) != gone.end()) return false;
     delivered.push_back({std::string(webview), callback, m});
     return true;
   }};
-  std::unique_ptr<keel::Plugin> events = keel::detail::make_event_group(hub);
+  std::unique_ptr<keel::Plugin> events = keel::groups::make_event_group(hub);
   keel::Context context;
   FakeEnvironment env;
-  std::unique_ptr<keel::Plugin> app = keel::detail::make_app_group(context, env, hub);
+  std::unique_ptr<keel::Plugin> app = keel::groups::make_app_group(context, env, hub);
 };
 
 TEST_F(EventGroup, EmitReachesEveryListenerOfTheEvent) {

@@ -6,7 +6,7 @@
 #include "groups/environment.hpp"
 
 // An environment made of maps, for tests.
-class FakeEnvironment final : public keel::detail::Environment {
+class FakeEnvironment final : public keel::groups::Environment {
  public:
   std::map<std::string, std::string, std::less<>> variables;
   std::map<std::string, std::string, std::less<>> files;

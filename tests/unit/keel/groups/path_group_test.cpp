@@ -17,7 +17,7 @@ class PathGroup : public ::testing::Test {
   }
 
   FakeEnvironment env;
-  std::unique_ptr<keel::Plugin> group = keel::detail::make_path_group(env, "dev.corvane.app");
+  std::unique_ptr<keel::Plugin> group = keel::groups::make_path_group(env, "dev.corvane.app");
 };
 
 TEST_F(PathGroup, DefaultsFollowTheXdgBaseDirectories) {
@@ -97,7 +97,7 @@ TEST(PathGroupIdentifier, AnIdentifierThatCannotNameAFolderIsAnError) {
   FakeEnvironment env;
   env.variables["HOME"] = "/home/ann";
   for (const char* identifier : {"", "..", "a/b"}) {
-    auto group = keel::detail::make_path_group(env, identifier);
+    auto group = keel::groups::make_path_group(env, identifier);
     EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "appData"}}).ok)
         << identifier;
     EXPECT_EQ(value_of(call(*group, "resolve_directory", json{{"directory", "data"}})),

@@ -4,7 +4,7 @@
 
 namespace {
 
-namespace paths = keel::detail::paths;
+namespace paths = keel::groups::paths;
 
 struct Case {
   std::string_view in;

@@ -8,15 +8,15 @@ namespace {
 using nlohmann::json;
 
 // Counts the live objects of its kind, to see when the table lets one go.
-struct Counted final : keel::detail::Resource {
+struct Counted final : keel::groups::Resource {
   explicit Counted(int& live) : live_(live) { ++live_; }
   ~Counted() override { --live_; }
   int& live_;
 };
 
 TEST(ResourcesGroup, CloseReleasesTheCallersOwnResource) {
-  keel::detail::ResourceTable table;
-  auto group = keel::detail::make_resources_group(table);
+  keel::groups::ResourceTable table;
+  auto group = keel::groups::make_resources_group(table);
   int live = 0;
   auto mine = table.add("main", std::make_shared<Counted>(live));
   auto theirs = table.add("side", std::make_shared<Counted>(live));
@@ -37,11 +37,11 @@ TEST(ResourcesGroup, CloseReleasesTheCallersOwnResource) {
 }
 
 TEST(ChannelGroup, FetchTakesWhatHasQueuedOnTheCallersChannel) {
-  keel::detail::ChannelTable table;
-  auto group = keel::detail::make_channel_group(table);
+  keel::groups::ChannelTable table;
+  auto group = keel::groups::make_channel_group(table);
   EXPECT_EQ(group->name(), "__keel");
   auto fetch = [&](json id, std::string from = "main") {
-    return call(*group, keel::detail::kChannelFetch, json{{"id", id}}, std::move(from));
+    return call(*group, keel::groups::kChannelFetch, json{{"id", id}}, std::move(from));
   };
 
   auto id = table.open("main");

@@ -8,17 +8,17 @@
 
 namespace {
 
-using keel::detail::Monitor;
-using keel::detail::WebviewState;
-using keel::detail::WindowState;
+using keel::Monitor;
+using keel::WebviewState;
+using keel::WindowState;
 using nlohmann::json;
 
 // A desktop of plain records, for tests.
-class FakeShell final : public keel::detail::ShellOps {
+class FakeShell final : public keel::ShellOps {
  public:
   std::map<std::string, WindowState, std::less<>> windows;
   std::vector<Monitor> screens;
-  std::optional<keel::detail::PhysicalPosition> pointer;
+  std::optional<keel::PhysicalPosition> pointer;
   std::vector<WebviewState> views;
   std::vector<std::string> devtools_toggled;
   std::vector<std::string> devtools_off;
@@ -45,7 +45,7 @@ class FakeShell final : public keel::detail::ShellOps {
     if (screens.empty()) return std::nullopt;
     return screens.front();
   }
-  std::optional<keel::detail::PhysicalPosition> cursor_position() const override { return pointer; }
+  std::optional<keel::PhysicalPosition> cursor_position() const override { return pointer; }
   std::vector<WebviewState> webviews() const override { return views; }
   std::optional<keel::Error> toggle_devtools(std::string_view label) override {
     if (std::ranges::find(devtools_off, label) != devtools_off.end()) {
@@ -89,7 +89,7 @@ class WindowGroup : public ::testing::Test {
   }
 
   FakeShell shell;
-  std::unique_ptr<keel::Plugin> group = keel::detail::make_window_group(shell);
+  std::unique_ptr<keel::Plugin> group = keel::groups::make_window_group(shell);
 };
 
 TEST_F(WindowGroup, QueriesAnswerForTheSendingWindowUnlessALabelIsGiven) {
@@ -198,7 +198,7 @@ class WebviewGroup : public ::testing::Test {
                    {"side", "main", {2000, 0}, {200, 1600}}};
   }
   FakeShell shell;
-  std::unique_ptr<keel::Plugin> group = keel::detail::make_webview_group(shell);
+  std::unique_ptr<keel::Plugin> group = keel::groups::make_webview_group(shell);
 };
 
 TEST_F(WebviewGroup, ListsAndMeasuresWebViews) {

@@ -25,34 +25,34 @@ TEST(RuntimeFolder, FixedFolderIsJoinedOntoTheExecutablesFolder) {
       {{Kind::offline_installer, "engine"}, exe, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(keel::detail::fixed_runtime_folder(c.install, c.executable), c.expected)
+    EXPECT_EQ(keel::system::fixed_runtime_folder(c.install, c.executable), c.expected)
         << c.install.fixed_runtime_path;
   }
 }
 
 class RuntimeFolderVariable : public ::testing::Test {
  protected:
-  void SetUp() override { unsetenv(keel::detail::kWebEngineFolderVariable); }
-  void TearDown() override { unsetenv(keel::detail::kWebEngineFolderVariable); }
-  static const char* value() { return std::getenv(keel::detail::kWebEngineFolderVariable); }
+  void SetUp() override { unsetenv(keel::system::kWebEngineFolderVariable); }
+  void TearDown() override { unsetenv(keel::system::kWebEngineFolderVariable); }
+  static const char* value() { return std::getenv(keel::system::kWebEngineFolderVariable); }
 };
 
 TEST_F(RuntimeFolderVariable, LeftUntouchedWithoutAFixedFolder) {
   WebEngineInstall install;  // the compiled-in mode
-  EXPECT_FALSE(keel::detail::apply_fixed_runtime_folder(install));
+  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder(install));
   EXPECT_EQ(value(), nullptr);
 
-  setenv(keel::detail::kWebEngineFolderVariable, "C:\\present", 1);
-  EXPECT_FALSE(keel::detail::apply_fixed_runtime_folder(install));
+  setenv(keel::system::kWebEngineFolderVariable, "C:\\present", 1);
+  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder(install));
   EXPECT_STREQ(value(), "C:\\present");
 }
 
 TEST_F(RuntimeFolderVariable, SetForRelativeAndAbsoluteFolders) {
   auto exe_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  EXPECT_FALSE(keel::detail::apply_fixed_runtime_folder({Kind::fixed_runtime, "engine"}));
+  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder({Kind::fixed_runtime, "engine"}));
   EXPECT_EQ(std::string(value()), (exe_dir / "engine").string());
 
-  EXPECT_FALSE(keel::detail::apply_fixed_runtime_folder({Kind::fixed_runtime, "/srv/engine"}));
+  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder({Kind::fixed_runtime, "/srv/engine"}));
   EXPECT_STREQ(value(), "/srv/engine");
 }
 

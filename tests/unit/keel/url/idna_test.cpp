@@ -118,7 +118,7 @@ TEST(IdnaConformance, AdapterConvertsTheNonAsciiEntries) {
     if (entry.is_string()) continue;  // a comment
     const std::string& input = entry["input"].get_ref<const std::string&>();
     if (is_ascii(input)) continue;
-    auto ascii = keel::idna::domain_to_ascii(input);
+    auto ascii = keel::url::idna::domain_to_ascii(input);
     if (ascii && ascii->empty()) ascii.reset();  // the URL Standard rejects an empty result
     check(tally, input, expected_output(entry), ascii);
   }
