@@ -6,6 +6,8 @@
 
 #include <unicode/utf8.h>
 
+#include "text/utf8.hpp"
+
 namespace keel {
 namespace {
 
@@ -26,15 +28,6 @@ Character character_at(std::string_view text, size_t pos) {
   UChar32 code_point = 0;
   U8_NEXT(bytes, offset, length, code_point);
   return {code_point, pos + static_cast<size_t>(offset)};
-}
-
-bool is_valid_utf8(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    auto character = character_at(text, pos);
-    if (character.code_point < 0) return false;
-    pos = character.end;
-  }
-  return true;
 }
 
 enum class Op : uint8_t { literal, any_one, any_run, in_class, not_in_class };
@@ -63,7 +56,7 @@ class Compiler {
   Compiler(std::string_view pattern, Compiled& program) : pattern_(pattern), program_(program) {}
 
   bool run() {
-    if (!is_valid_utf8(pattern_)) return false;
+    if (!text::is_valid_utf8(pattern_)) return false;
     while (pos_ < pattern_.size()) {
       char c = pattern_[pos_];
       if (c == '*') {
