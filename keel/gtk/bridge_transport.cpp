@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge_protocol.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -33,7 +34,7 @@ GVariant* extension_setup(App& app) {
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
   for (const auto& script : app.page_scripts())
     g_variant_builder_add(&scripts, "s", script.c_str());
-  return g_variant_new("(ssas)", app.bridge().run_key().c_str(),
+  return g_variant_new(protocol::kSetupType, app.bridge().run_key().c_str(),
                        std::string(bridge::bridge_script()).c_str(), &scripts);
 }
 
@@ -50,14 +51,14 @@ void send_reply(WebKitUserMessage* message, const Response& response) {
   std::string body = response.ok || !response.value.is_string() ? text(response.value)
                                                                 : response.value.get<std::string>();
   webkit_user_message_send_reply(
-      message,
-      webkit_user_message_new("keel:reply", g_variant_new("(bs)", response.ok, body.c_str())));
+      message, webkit_user_message_new(protocol::kReply, g_variant_new(protocol::kReplyType,
+                                                                       response.ok, body.c_str())));
 }
 
 bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   const char *command, *key, *url, *origin;
   GVariant* body = nullptr;
-  g_variant_get(params, "(&s&sv&s&s)", &command, &key, &body, &url, &origin);
+  g_variant_get(params, protocol::kInvokeRead, &command, &key, &body, &url, &origin);
   bridge::WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
     wire = bridge::JsonText{g_variant_get_string(body, nullptr)};
@@ -72,9 +73,9 @@ bridge::Request decode(GVariant* params, const ViewLabels& labels) {
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
-  if (std::strcmp(webkit_user_message_get_name(message), "keel:invoke") != 0) return FALSE;
+  if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
-  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(ssvss)"))) return FALSE;
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kInvokeType))) return FALSE;
   GVariant* body = g_variant_get_child_value(params, 2);
   GVariant* inner = g_variant_get_variant(body);
   bool known_body = g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING) ||
@@ -90,7 +91,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels*
   });
   if (!answered) {
     // Lets the web process forget the call; the page is told nothing.
-    webkit_user_message_send_reply(message, webkit_user_message_new("keel:discarded", nullptr));
+    webkit_user_message_send_reply(message, webkit_user_message_new(protocol::kDiscarded, nullptr));
     g_object_unref(message);
   }
   return TRUE;
