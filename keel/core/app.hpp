@@ -9,6 +9,7 @@
 #include "backend.hpp"
 #include "bridge/bridge.hpp"
 #include "groups/channel_table.hpp"
+#include "groups/engine_folders.hpp"
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
@@ -40,6 +41,12 @@ class App final : public Runtime {
   Plugin* plugin(std::string_view name);
   // The plug-ins' page scripts, in plug-in order.
   std::vector<std::string> page_scripts() const;
+
+  // Where the web engine keeps this app's data; an error when the identifier cannot name a
+  // folder or the user's folders are unknown.
+  Result<groups::EngineFolders> engine_folders() const {
+    return groups::engine_folders(environment_, context_.config.identifier);
+  }
 
   const CommandHandler& handler() const { return handler_; }
   const GrantChecker& grant_checker() const { return grant_checker_; }

@@ -1,13 +1,12 @@
 #include "bridge_transport.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge_protocol.hpp"
+#include "system/executable.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -16,10 +15,10 @@ namespace {
 // then in the build tree's. Never where the environment says, which anyone could point at a
 // module of their own.
 std::optional<std::filesystem::path> extension_folder() {
+  auto executable = system::current_executable();
+  if (!executable) return std::nullopt;
+  auto folder = executable->parent_path();
   std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  auto folder = executable.parent_path();
   for (auto candidate :
        {folder / KEEL_WEB_EXTENSION_INSTALLED_DIR, folder / KEEL_WEB_EXTENSION_BUILD_DIR}) {
     if (std::filesystem::is_regular_file(candidate / KEEL_WEB_EXTENSION_FILE, error)) {
@@ -45,11 +44,7 @@ struct ViewLabels {
 };
 
 void send_reply(WebKitUserMessage* message, const Response& response) {
-  auto text = [](const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
-  std::string body = response.ok || !response.value.is_string() ? text(response.value)
-                                                                : response.value.get<std::string>();
+  std::string body = bridge::reply_text(response);
   webkit_user_message_send_reply(
       message, webkit_user_message_new(protocol::kReply, g_variant_new(protocol::kReplyType,
                                                                        response.ok, body.c_str())));

@@ -100,4 +100,23 @@ std::string_view bridge_script() {
 }))js";
 }
 
+namespace {
+
+std::string json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string reply_text(const Response& response) {
+  if (!response.ok && response.value.is_string()) return response.value.get<std::string>();
+  return json_text(response.value);
+}
+
+std::string callback_script(uint64_t callback_id, const nlohmann::json& payload) {
+  // JSON text is a valid script expression; the bridge's registry is not writable by the page.
+  return "window.__keel_bridge__.runCallback(" + std::to_string(callback_id) + ", " +
+         json_text(payload) + ")";
+}
+
 }  // namespace keel::bridge

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "keel/invocation.hpp"
 
 namespace keel::bridge {
 
@@ -13,5 +19,13 @@ namespace keel::bridge {
 // Uint8Array or ArrayBuffer for a raw-bytes body; id numbers the call. Its reply comes back as
 // settle(id, ok, text), text being the JSON success value or the error text.
 std::string_view bridge_script();
+
+// The text of settle(id, ok, text) for a response: an error string as it stands; any other
+// value, success or error, as JSON text, in which bytes that are not UTF-8 become U+FFFD.
+std::string reply_text(const Response& response);
+
+// The script that delivers `payload` to the page callback `callback_id` registered through the
+// bridge.
+std::string callback_script(uint64_t callback_id, const nlohmann::json& payload);
 
 }  // namespace keel::bridge
