@@ -5,11 +5,6 @@
 namespace keel::groups {
 
 std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services) {
-  // Groups with no commands on this platform yet answer each of theirs with an error that
-  // says so.
-  auto unavailable = [](const char* name) {
-    return std::make_unique<CommandGroup>(name, CommandGroup::Commands{});
-  };
   std::vector<std::unique_ptr<Plugin>> groups;
   groups.push_back(make_path_group(services.environment, services.context.config.identifier));
   groups.push_back(make_event_group(services.events));
@@ -17,11 +12,19 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& se
   groups.push_back(make_webview_group(services.shell));
   groups.push_back(make_app_group(services.context, services.environment, services.events));
   groups.push_back(make_resources_group(services.resources));
-  groups.push_back(unavailable("image"));
-  groups.push_back(unavailable("menu"));
+  groups.push_back(make_image_group());
+  groups.push_back(make_menu_group());
   groups.push_back(make_channel_group(services.channels));
-  groups.push_back(unavailable("tray"));
+  groups.push_back(make_tray_group());
   return groups;
+}
+
+std::span<const access::Vocabulary* const> builtin_vocabularies() {
+  static constexpr const access::Vocabulary* kAll[] = {
+      &kPathVocabulary,      &kEventVocabulary, &kWindowVocabulary,
+      &kWebviewVocabulary,   &kAppVocabulary,   &kImageVocabulary,
+      &kResourcesVocabulary, &kMenuVocabulary,  &kTrayVocabulary};
+  return kAll;
 }
 
 }  // namespace keel::groups

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "access/vocabulary.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
@@ -27,5 +29,9 @@ struct GroupServices {
 // views, the application, resources, images, menus, then the channel group; the tray group
 // last.
 std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services);
+
+// The vocabularies of those groups, all but the channel group's (which every page may call):
+// paths, events, windows, web views, the application, images, resources, menus, the tray.
+std::span<const access::Vocabulary* const> builtin_vocabularies();
 
 }  // namespace keel::groups

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/vocabulary.hpp"
 #include "keel/plugin.hpp"
 
 namespace keel::groups {
@@ -62,10 +63,15 @@ class CommandGroup final : public Plugin {
 
   CommandGroup(std::string name, Commands commands)
       : name_(std::move(name)), commands_(std::move(commands)) {}
+  // Named as pages name it: "core:window" is the group "window".
+  CommandGroup(const access::Vocabulary& vocabulary, Commands commands);
 
   std::string_view name() const override { return name_; }
   std::optional<Error> initialize(Runtime&, const nlohmann::json&) override { return {}; }
   bool handle(std::string_view command, Invocation& invocation) override;
+
+  // The commands this group has handlers for.
+  std::vector<std::string_view> command_names() const;
 
  private:
   std::string name_;

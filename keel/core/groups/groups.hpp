@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/vocabulary.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/command_group.hpp"
 #include "groups/environment.hpp"
@@ -33,6 +34,21 @@ std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment
                                        EventHub& events);
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
+// Groups this platform does not offer yet.
+std::unique_ptr<Plugin> make_image_group();
+std::unique_ptr<Plugin> make_menu_group();
+std::unique_ptr<Plugin> make_tray_group();
+
+// Each group's vocabulary, defined beside its handlers.
+extern const access::Vocabulary kPathVocabulary;
+extern const access::Vocabulary kEventVocabulary;
+extern const access::Vocabulary kWindowVocabulary;
+extern const access::Vocabulary kWebviewVocabulary;
+extern const access::Vocabulary kAppVocabulary;
+extern const access::Vocabulary kResourcesVocabulary;
+extern const access::Vocabulary kImageVocabulary;
+extern const access::Vocabulary kMenuVocabulary;
+extern const access::Vocabulary kTrayVocabulary;
 
 // The event group's listen and unlisten, which the app group shares for its own listeners;
 // `target` nothing makes an application listener.

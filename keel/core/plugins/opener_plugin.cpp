@@ -6,9 +6,18 @@
 #include "access/scope.hpp"
 #include "keel/opener.hpp"
 #include "keel/pattern.hpp"
+#include "plugins/opener_permissions.hpp"
 
 namespace keel {
 namespace {
+
+constexpr std::array<std::string_view, 3> kOpenerCommands = {"open_path", "open_url",
+                                                             "reveal_item_in_dir"};
+constexpr std::array<std::string_view, 2> kOpenerDefaults = {"open_url", "reveal_item_in_dir"};
+constexpr std::array<std::string_view, 1> kOpenerExtraDefaults = {plugins::kOpenerUrlsRule};
+// The schemes the opener hands to the desktop's default handlers unless told otherwise.
+constexpr std::array<std::string_view, 4> kOpenerDefaultUrls = {"mailto:*", "tel:*", "http://*",
+                                                                "https://*"};
 
 // Takes over the clicks that ask for a new browsing context and hands their address to
 // open_url. It listens on the window in the bubbling phase, so that the page's own handlers
@@ -196,5 +205,21 @@ class OpenerPlugin final : public Plugin {
 std::unique_ptr<Plugin> make_opener_plugin() {
   return std::make_unique<OpenerPlugin>();
 }
+
+namespace plugins {
+
+constexpr access::Vocabulary kOpenerVocabulary{"opener", kOpenerCommands, kOpenerDefaults,
+                                               kOpenerExtraDefaults};
+
+PermissionRule opener_default_urls() {
+  PermissionRule urls;
+  urls.identifier = std::string(kOpenerUrlsRule);
+  urls.scope_allow.emplace();
+  for (auto url : kOpenerDefaultUrls)
+    urls.scope_allow->push_back({{"url", url}});
+  return urls;
+}
+
+}  // namespace plugins
 
 }  // namespace keel

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "fake_environment.hpp"
 #include "group_calls.hpp"
+#include "groups/command_group.hpp"
 
 namespace {
 
@@ -64,6 +67,27 @@ TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
     EXPECT_EQ(
         error_of(call(group(name), command, json{{"id", 1}})),
         "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");
+  }
+}
+
+// The grant check admits only a group's vocabulary: a handler outside it could never be called,
+// and a listed command must still get an answer.
+TEST_F(BuiltinGroups, AnswerExactlyTheCommandsTheyList) {
+  ASSERT_EQ(keel::groups::builtin_vocabularies().size(), groups.size() - 1);  // all but __keel
+  for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
+    ASSERT_TRUE(vocabulary->plugin.starts_with("core:"));
+    auto* commands =
+        dynamic_cast<keel::groups::CommandGroup*>(&group(vocabulary->plugin.substr(5)));
+    ASSERT_NE(commands, nullptr) << vocabulary->plugin;
+    std::set<std::string_view> listed(vocabulary->commands.begin(), vocabulary->commands.end());
+    for (auto handled : commands->command_names()) {
+      EXPECT_TRUE(listed.contains(handled))
+          << vocabulary->plugin << " answers unlisted " << handled;
+    }
+    for (auto command : vocabulary->commands) {
+      auto response = call(*commands, command, json::object());
+      EXPECT_NE(response.value, "no reply") << vocabulary->plugin << "|" << command;
+    }
   }
 }
 

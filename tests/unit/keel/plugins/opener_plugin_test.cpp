@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "keel/opener.hpp"
+#include "plugins/opener_permissions.hpp"
 
 namespace {
 
@@ -165,6 +166,14 @@ TEST_F(OpenerTest, RevealsExistingItems) {
 
 TEST_F(OpenerTest, ClaimsOnlyItsOwnCommands) {
   EXPECT_FALSE(call("open", nlohmann::json::object()).claimed);
+}
+
+TEST_F(OpenerTest, AnswersEachCommandOfItsVocabulary) {
+  for (auto command : keel::plugins::kOpenerVocabulary.commands) {
+    auto outcome = call(command, nlohmann::json::object());
+    EXPECT_TRUE(outcome.claimed) << command;
+    EXPECT_EQ(outcome.replies, 1) << command;
+  }
 }
 
 }  // namespace
