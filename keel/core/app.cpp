@@ -5,7 +5,6 @@
 #include "bridge/run_key.hpp"
 #include "groups/builtin_groups.hpp"
 #include "keel/fatal.hpp"
-#include "system/runtime_folder.hpp"
 
 namespace keel {
 
@@ -75,9 +74,6 @@ std::vector<std::string> App::page_scripts() const {
 
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
-  if (auto error = system::apply_fixed_runtime_folder(context_.config.bundle.web_engine_install)) {
-    fatal(error->description);
-  }
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;

@@ -1,8 +1,7 @@
 #include "keel/fatal.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "system/thread_name.hpp"
@@ -19,7 +18,7 @@ void fatal(std::string_view message, SourceLocation location) {
   if (system::on_keel_thread()) throw system::ThreadAbort{};
   // No unwinding and no exit handlers: the failure may come from inside the event loop's
   // callbacks, and nothing owned by the shell is released early.
-  _exit(kFatalExitStatus);
+  std::_Exit(kFatalExitStatus);
 }
 
 }  // namespace keel

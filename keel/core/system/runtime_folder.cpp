@@ -1,7 +1,6 @@
 #include "system/runtime_folder.hpp"
 
-#include <cstdlib>
-
+#include "system/environment_variable.hpp"
 #include "system/executable.hpp"
 
 namespace keel::system {
@@ -19,9 +18,9 @@ std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install)
   if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
   auto folder = fixed_runtime_folder(install, current_executable());
   if (!folder) return std::nullopt;
-  if (setenv(kWebEngineFolderVariable, folder->c_str(), 1) != 0) {
+  if (auto error = set_environment_variable(kWebEngineFolderVariable, folder->string())) {
     return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
-                 " to " + folder->string()};
+                 " to " + folder->string() + ": " + error->description};
   }
   return std::nullopt;
 }

@@ -18,7 +18,9 @@ std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable);
 
 // Sets the variable for a configured fixed runtime folder; leaves the environment untouched
-// otherwise. The error names the variable and the value.
+// otherwise. The error names the variable and the value. Only an engine that reads the variable
+// needs it: the Windows backend calls this before it creates the engine's environment; the GTK
+// backend does not.
 std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install);
 
 }  // namespace keel::system
