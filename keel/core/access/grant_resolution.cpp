@@ -169,8 +169,8 @@ class Resolver {
 
 }  // namespace
 
-std::variant<GrantTable, Error> resolve_grants(const PermissionCatalogue& catalogue,
-                                               std::span<const Grant> grants, Platform platform) {
+Result<GrantTable> resolve_grants(const PermissionCatalogue& catalogue,
+                                  std::span<const Grant> grants, Platform platform) {
   Resolver resolver(catalogue, platform);
   for (const auto& grant : grants) {
     if (auto error = resolver.add(grant)) return *std::move(error);

@@ -60,23 +60,21 @@ std::string arg_error(std::string_view command, std::string_view key, std::strin
          "`: " + std::string(what);
 }
 
-// The string under `key` of a JSON object body, or the error text for the page.
-std::optional<std::string> string_arg(const Invocation& invocation, std::string_view command,
-                                      std::string_view key, std::string& error) {
+// The string under `key` of a JSON object body, or the error for the page.
+Result<std::string> string_arg(const Invocation& invocation, std::string_view command,
+                               std::string_view key) {
   const auto* json = std::get_if<nlohmann::json>(&invocation.body);
   if (!json || !json->is_object()) {
-    error = arg_error(command, key, "the arguments must be a JSON object");
-    return std::nullopt;
+    return Error{arg_error(command, key, "the arguments must be a JSON object")};
   }
   auto found = json->find(key);
   if (found == json->end()) {
-    error = arg_error(command, key, "missing required key " + std::string(key));
-  } else if (!found->is_string()) {
-    error = arg_error(command, key, "expected a string, found " + found->dump());
-  } else {
-    return found->get<std::string>();
+    return Error{arg_error(command, key, "missing required key " + std::string(key))};
   }
-  return std::nullopt;
+  if (!found->is_string()) {
+    return Error{arg_error(command, key, "expected a string, found " + found->dump())};
+  }
+  return found->get<std::string>();
 }
 
 bool has_key(const Invocation& invocation, std::string_view key) {
@@ -133,38 +131,39 @@ class OpenerPlugin final : public Plugin {
   }
 
   void open_url(Invocation& invocation) {
-    std::string error;
-    auto url = string_arg(invocation, "open_url", "url", error);
-    if (!url) return invocation.reply.reject(error);
+    auto url_arg = string_arg(invocation, "open_url", "url");
+    if (auto* error = std::get_if<Error>(&url_arg))
+      return invocation.reply.reject(error->description);
+    const auto& url = std::get<std::string>(url_arg);
     if (has_key(invocation, "with")) {
       return invocation.reply.reject(
           "open_url cannot choose the application: the desktop's default handler opens it");
     }
-    if (auto refused = access::check_open_url(*url, scopes(invocation))) {
+    if (auto refused = access::check_open_url(url, scopes(invocation))) {
       return invocation.reply.reject(refused->description);
     }
-    runtime_->desktop().open_url(*url, reply_when_done(invocation));
+    runtime_->desktop().open_url(url, reply_when_done(invocation));
   }
 
   // Paths are allowed by "path" values of the scopes, whole-text patterns as for URLs, and a
   // deny value wins. The shipped grants allow no path at all.
   void open_path(Invocation& invocation) {
-    std::string error;
-    auto path = string_arg(invocation, "open_path", "path", error);
-    if (!path) return invocation.reply.reject(error);
+    auto path_arg = string_arg(invocation, "open_path", "path");
+    if (auto* error = std::get_if<Error>(&path_arg))
+      return invocation.reply.reject(error->description);
+    const auto& path = std::get<std::string>(path_arg);
     if (has_key(invocation, "with")) {
       return invocation.reply.reject(
           "open_path cannot choose the application: the desktop's default handler opens it");
     }
-    if (!access::scope_admits("path", *path, scopes(invocation))) {
-      return invocation.reply.reject("Not allowed to open path " + *path);
+    if (!access::scope_admits("path", path, scopes(invocation))) {
+      return invocation.reply.reject("Not allowed to open path " + path);
     }
-    runtime_->desktop().open_path(*path, reply_when_done(invocation));
+    runtime_->desktop().open_path(path, reply_when_done(invocation));
   }
 
   void reveal_item_in_dir(Invocation& invocation) {
     std::vector<std::string> paths;
-    std::string error;
     if (has_key(invocation, "paths")) {
       const auto& list = std::get<nlohmann::json>(invocation.body)["paths"];
       if (!list.is_array() || list.empty()) {
@@ -178,10 +177,11 @@ class OpenerPlugin final : public Plugin {
         }
         paths.push_back(item.get<std::string>());
       }
-    } else if (auto path = string_arg(invocation, "reveal_item_in_dir", "path", error)) {
-      paths.push_back(std::move(*path));
     } else {
-      return invocation.reply.reject(error);
+      auto path = string_arg(invocation, "reveal_item_in_dir", "path");
+      if (auto* error = std::get_if<Error>(&path))
+        return invocation.reply.reject(error->description);
+      paths.push_back(std::move(std::get<std::string>(path)));
     }
     for (auto& path : paths) {
       // The shell's working folder means nothing to a page.
