@@ -9,7 +9,7 @@ build: deps
 	cmake --build --preset dev
 
 run: build
-	./build/dev/corvane
+	./build/dev/src/corvane
 
 # Every test: the optimised build (unit and live tests), the sanitizer build (unit tests)
 # and a bounded fuzzing run.

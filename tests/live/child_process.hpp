@@ -31,4 +31,8 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// Runs a program found on PATH to its end and returns what it wrote to stdout; throws when it
+// cannot start or ends with a status other than 0.
+std::string command_output(const std::vector<std::string>& argv);
+
 }  // namespace live

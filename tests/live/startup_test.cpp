@@ -49,6 +49,27 @@ INSTANTIATE_TEST_SUITE_P(Startup, MainWindow,
                                            Expected{"scale_two", {}, {{"GDK_SCALE", "2"}}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The README's first command: whatever the Makefile's `run` target executes once the build is
+// done must open the window and end with status 0 when it is closed.
+TEST(Startup, MakeRunOpensTheWindow) {
+  // -o build: the build is current (ctest runs from it); print only run's own recipe.
+  std::string recipe = live::command_output(
+      {"make", "--no-print-directory", "-s", "-n", "-o", "build", "-C", CORVANE_SOURCE_DIR, "run"});
+  while (!recipe.empty() && recipe.back() == '\n')
+    recipe.pop_back();
+  ASSERT_FALSE(recipe.empty());
+  ASSERT_EQ(recipe.find('\n'), std::string::npos) << "one command expected:\n" << recipe;
+
+  live::X11Display x11;
+  // exec keeps the pid, which is how the window is matched to the process.
+  live::ChildProcess run("/bin/sh", {"-c", "cd '" CORVANE_SOURCE_DIR "' && exec " + recipe});
+  auto windows = x11.wait_for_windows(run.pid(), 60s);
+  ASSERT_EQ(windows.size(), 1u) << recipe << "\n" << run.stderr_text();
+  EXPECT_EQ(windows.front().title, "Corvane");
+  x11.request_close(windows.front().id);
+  EXPECT_EQ(run.wait_exit(60s), 0) << run.stderr_text();
+}
+
 // Xvfb runs no window manager, which is what hands out the focus; the window must ask for it.
 TEST(Startup, AsksForTheKeyboardFocus) {
   live::X11Display x11;
