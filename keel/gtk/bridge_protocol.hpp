@@ -25,10 +25,10 @@ inline constexpr char kSetupType[] = "(ssas)";
 inline constexpr char kSetupRead[] = "(&s&sas)";
 
 // One call, web process to UI process: command, key, body (JSON text "s" or bytes "ay" in the
-// variant), the frame's URL, the frame's origin.
+// variant), the frame's URL, the frame's origin, the frame's identifier.
 inline constexpr char kInvoke[] = "keel:invoke";
-inline constexpr char kInvokeType[] = "(ssvss)";
-inline constexpr char kInvokeRead[] = "(&s&sv&s&s)";
+inline constexpr char kInvokeType[] = "(ssvsst)";
+inline constexpr char kInvokeRead[] = "(&s&sv&s&st)";
 
 // The answer to a call: whether it succeeded, and its text.
 inline constexpr char kReply[] = "keel:reply";

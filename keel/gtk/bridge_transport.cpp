@@ -53,7 +53,8 @@ void send_reply(WebKitUserMessage* message, const Response& response) {
 bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   const char *command, *key, *url, *origin;
   GVariant* body = nullptr;
-  g_variant_get(params, protocol::kInvokeRead, &command, &key, &body, &url, &origin);
+  guint64 frame = 0;
+  g_variant_get(params, protocol::kInvokeRead, &command, &key, &body, &url, &origin, &frame);
   bridge::WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
     wire = bridge::JsonText{g_variant_get_string(body, nullptr)};
@@ -64,7 +65,10 @@ bridge::Request decode(GVariant* params, const ViewLabels& labels) {
     wire = std::vector<uint8_t>(bytes, bytes + size);
   }
   g_variant_unref(body);
-  return {command, std::move(wire), key, {labels.window, labels.webview, url, origin}};
+  return {bridge::JsonText{command},
+          std::move(wire),
+          key,
+          {labels.window, labels.webview, url, origin, frame}};
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
