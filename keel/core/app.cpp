@@ -2,20 +2,21 @@
 
 #include <cstdlib>
 
-#include "another_launch.hpp"
-#include "builtin_groups.hpp"
+#include "bridge/run_key.hpp"
+#include "groups/builtin_groups.hpp"
 #include "keel/fatal.hpp"
-#include "run_key.hpp"
-#include "runtime_folder.hpp"
+#include "window/another_launch.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 App::App(Context context, std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler handler)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
       grant_checker_(std::move(context_.grants)),  // the checker owns the table from here on
-      bridge_(*this, make_run_key()) {}
+      bridge_(
+          grant_checker_, [this](std::string_view name) { return plugin(name); }, handler_,
+          bridge::make_run_key()) {}
 
 std::optional<GrantScope> App::plugin_scope(std::string_view plugin) const {
   return grant_checker_.plugin_scope(plugin);
@@ -27,9 +28,9 @@ std::optional<GrantScope> App::command_scope(uint64_t scope_id) const {
 
 std::optional<Error> App::register_builtin_groups() {
   static const nlohmann::json no_settings;
-  GroupServices services{context_, backend_->shell_ops(), environment_, events_, resources_,
-                         channels_};
-  for (auto& group : make_builtin_groups(services)) {
+  groups::GroupServices services{context_, backend_->shell_ops(), environment_, events_, resources_,
+                                 channels_};
+  for (auto& group : groups::make_builtin_groups(services)) {
     if (auto error = group->initialize(*this, no_settings)) return error;
     builtin_groups_.push_back(std::move(group));
   }
@@ -74,9 +75,6 @@ std::vector<std::string> App::page_scripts() const {
 
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
-  if (auto error = apply_fixed_runtime_folder(context_.config.bundle.web_engine_install)) {
-    fatal(error->description);
-  }
   if (backend_->forward_to_running_instance()) std::exit(0);
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
@@ -105,7 +103,7 @@ void App::page_left(std::string_view webview_label) {
 
 void App::launched_again() {
   auto open = backend_->shell_ops().window_labels();
-  if (auto label = window_brought_forward(context_.config.app.windows, open)) {
+  if (auto label = window::window_brought_forward(context_.config.app.windows, open)) {
     backend_->bring_forward(*label);
   }
 }
@@ -114,4 +112,4 @@ void App::window_closed() {
   if (--open_windows_ == 0) backend_->quit_loop(0);
 }
 
-}  // namespace keel::detail
+}  // namespace keel

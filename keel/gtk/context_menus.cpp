@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "context_menu.hpp"
+#include "window/context_menu.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
+
+using window::MenuEntry;
 
 MenuEntry entry_of(WebKitContextMenuItem* item) {
   if (webkit_context_menu_item_is_separator(item)) return MenuEntry::separator;
@@ -35,7 +37,7 @@ gboolean trim(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestR
     items.push_back(WEBKIT_CONTEXT_MENU_ITEM(at->data));
     entries.push_back(entry_of(items.back()));
   }
-  auto kept = kept_menu_entries(entries, kReleaseBuild);
+  auto kept = window::kept_menu_entries(entries, window::kReleaseBuild);
   for (size_t i = 0; i < items.size(); ++i) {
     if (!kept[i]) webkit_context_menu_remove(menu, items[i]);
   }
@@ -49,4 +51,4 @@ void trim_context_menus(WebKitWebView* view) {
   g_signal_connect(view, "context-menu", G_CALLBACK(trim), nullptr);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -1,32 +1,33 @@
 #include "error_pages.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
-std::optional<LoadFailure> load_failure_of(const GError* error) {
+std::optional<pages::LoadFailure> load_failure_of(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) {
     if (error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return std::nullopt;
   } else if (error->domain == WEBKIT_POLICY_ERROR) {
     if (error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
       return std::nullopt;
     }
-    if (error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE) return LoadFailure::server_error;
+    if (error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE)
+      return pages::LoadFailure::server_error;
   } else if (error->domain == G_TLS_ERROR) {
-    return LoadFailure::insecure_connection;
+    return pages::LoadFailure::insecure_connection;
   } else if (error->domain == SOUP_SESSION_ERROR) {
     // An answer that is not HTTP, too large, or redirected without end.
-    return LoadFailure::server_error;
+    return pages::LoadFailure::server_error;
   } else if (error->domain == G_IO_ERROR) {
     // The connection was made, then dropped before a whole answer came.
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_CLOSED:
       case G_IO_ERROR_PARTIAL_INPUT:
       case G_IO_ERROR_INVALID_DATA:
-        return LoadFailure::server_error;
+        return pages::LoadFailure::server_error;
       default:
         break;
     }
   }
-  return LoadFailure::unreachable;
+  return pages::LoadFailure::unreachable;
 }
 
 ErrorPages::~ErrorPages() {
@@ -49,7 +50,7 @@ void ErrorPages::watch(WebKitWebView* view) {
   g_signal_connect(view, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView* view, const char* address, GTlsCertificate*,
                                   GTlsCertificateFlags, ErrorPages* self) -> gboolean {
-                     self->show(view, LoadFailure::insecure_connection, address);
+                     self->show(view, pages::LoadFailure::insecure_connection, address);
                      return TRUE;
                    }),
                    this);
@@ -71,15 +72,15 @@ void ErrorPages::watch(WebKitWebView* view) {
       G_CALLBACK(+[](WebKitWebView* view, ErrorPages* self) { self->watched_.erase(view); }), this);
 }
 
-void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* address) {
-  std::string html = error_page_html(context_, failure, address);
+void ErrorPages::show(WebKitWebView* view, pages::LoadFailure failure, const char* address) {
+  std::string html = pages::error_page_html(context_, failure, address);
   // At the failed address, so that a reload retries it and the page is judged as the one it
   // stands in for. Without a base address the page would be a blank document, which a reload
   // from the page's own button would leave blank.
   webkit_web_view_load_alternate_html(view, html.c_str(), address, address);
   auto& watched = watched_[view];
   watched.shown = Shown::error_page_requested;
-  watched.retry_when_network_returns = retried_when_network_returns(failure);
+  watched.retry_when_network_returns = pages::retried_when_network_returns(failure);
   if (watched.retry_when_network_returns && !monitor_) {
     monitor_ = g_network_monitor_get_default();
     monitor_handler_ =
@@ -98,14 +99,14 @@ void ErrorPages::committed(WebKitWebView* view) {
 
 void ErrorPages::crashed(WebKitWebView* view) {
   switch (watched_[view].crashes.crashed()) {
-    case CrashRecovery::Response::reload:
+    case pages::CrashRecovery::Response::reload:
       webkit_web_view_reload(view);
       break;
-    case CrashRecovery::Response::show_error_page:
+    case pages::CrashRecovery::Response::show_error_page:
       // The address of the page that crashed, even when that was the error page standing in
       // for it, so that Reload loads what the window was meant to show.
       if (const char* address = webkit_web_view_get_uri(view)) {
-        show(view, LoadFailure::crashed, address);
+        show(view, pages::LoadFailure::crashed, address);
       }
       break;
   }
@@ -120,4 +121,4 @@ void ErrorPages::network_changed(bool available) {
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

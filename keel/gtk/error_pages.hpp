@@ -5,15 +5,15 @@
 #include <map>
 #include <optional>
 
-#include "crash_recovery.hpp"
-#include "error_page.hpp"
 #include "keel/context.hpp"
+#include "pages/crash_recovery.hpp"
+#include "pages/error_page.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The engine's load errors in the user's terms; nothing for a load that did not fail but was
 // cancelled or given up by a policy decision (a download, another navigation).
-std::optional<LoadFailure> load_failure_of(const GError* error);
+std::optional<pages::LoadFailure> load_failure_of(const GError* error);
 
 // Shows keel's error page in place of a main-frame document that fails to load, and reloads
 // the web views that show it when the desktop reports that the network is back. The network
@@ -34,10 +34,10 @@ class ErrorPages {
   struct Watched {
     Shown shown = Shown::page;
     bool retry_when_network_returns = false;
-    CrashRecovery crashes;
+    pages::CrashRecovery crashes;
   };
 
-  void show(WebKitWebView* view, LoadFailure failure, const char* address);
+  void show(WebKitWebView* view, pages::LoadFailure failure, const char* address);
   void committed(WebKitWebView* view);
   void crashed(WebKitWebView* view);
   void network_changed(bool available);
@@ -48,4 +48,4 @@ class ErrorPages {
   gulong monitor_handler_ = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -2,10 +2,13 @@
 
 #include <string>
 
-#include "find_matches.hpp"
+#include "window/find_matches.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
+
+using window::find_matches_text;
+using window::kFindMatchLimit;
 
 constexpr guint32 kFindOptions =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
@@ -109,4 +112,4 @@ void FindBar::search() {
   webkit_find_controller_search(finder_, text, kFindOptions, kFindMatchLimit);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The find bar above a window's web view: a search field that drives the engine's find in the
 // page as it is typed, with the number of matches beside it. Hidden until opened; lives as long
@@ -36,4 +36,4 @@ class FindBar {
   GtkWidget* matches_;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

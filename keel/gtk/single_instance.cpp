@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-namespace keel::detail {
+namespace keel::gtk {
 
 bool forward_to_running_instance(const std::string& identifier,
                                  std::function<void()> launched_again) {
@@ -35,4 +35,4 @@ bool forward_to_running_instance(const std::string& identifier,
   return false;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // Registers the process as the program's instance on the session bus, named by `identifier`,
 // for as long as it runs; `launched_again` is called on the event loop for each later launch.
@@ -12,4 +12,4 @@ namespace keel::detail {
 bool forward_to_running_instance(const std::string& identifier,
                                  std::function<void()> launched_again);
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

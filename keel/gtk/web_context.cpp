@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "spell_languages.hpp"
+#include "window/spell_languages.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 // The web processes run remote content. Each is confined by bubblewrap: mount, PID and network
@@ -24,7 +24,7 @@ void check_spelling(WebKitWebContext* context) {
   for (const char* const* name = g_get_language_names(); *name; ++name) {
     locale_names.emplace_back(*name);
   }
-  auto languages = spell_languages(locale_names);
+  auto languages = window::spell_languages(locale_names);
   if (languages.empty()) return;
   std::vector<const char*> names;
   for (const auto& language : languages)
@@ -43,13 +43,12 @@ WebKitWebContext* prepared(WebKitWebContext* context) {
 
 }  // namespace
 
-WebKitWebContext* make_web_context(const Config& config) {
-  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
-  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+WebKitWebContext* make_web_context(const groups::EngineFolders& folders) {
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
+                                      "base-cache-directory", folders.cache.c_str(), nullptr);
   // Without this, cookies live only in memory.
-  std::string cookies = data_dir + "/cookies.sqlite";
+  std::string cookies = folders.data + "/cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -62,4 +61,4 @@ WebKitWebContext* make_ephemeral_web_context() {
   return prepared(webkit_web_context_new_ephemeral());
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

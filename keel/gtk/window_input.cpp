@@ -4,10 +4,18 @@
 #include <deque>
 
 #include "find_bar.hpp"
-#include "window_shortcuts.hpp"
+#include "window/window_shortcuts.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
+
+using window::Key;
+using window::key_action;
+using window::KeyStage;
+using window::Modifiers;
+using window::mouse_button_action;
+using window::MouseButton;
+using window::WindowAction;
 
 // The key's letter in the first layout when the active one writes no Latin letter there, so
 // that Control+F finds in a Cyrillic or Greek layout too.
@@ -144,8 +152,8 @@ struct Controls {
   static constexpr size_t kRemembered = 64;
 
   bool perform(const GdkEventKey* event, KeyStage stage) {
-    return keel::detail::perform(key_action(key_of(event), modifiers_of(event->state), stage), view,
-                                 find_bar);
+    return gtk::perform(key_action(key_of(event), modifiers_of(event->state), stage), view,
+                        find_bar);
   }
 };
 
@@ -215,4 +223,4 @@ void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view) {
       controls);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -2,10 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // Fills `window` with `view` below a find bar, and gives the window its keys and mouse
 // buttons: find, reload, back and forward, print.
 void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view);
 
-}  // namespace keel::detail
+}  // namespace keel::gtk
