@@ -101,4 +101,10 @@ std::string_view bridge_script() {
 }))js";
 }
 
+std::string callback_script(uint64_t callback_id, const nlohmann::json& payload) {
+  // JSON text is a valid script expression; the bridge's registry is not writable by the page.
+  return "window.__keel_bridge__.runCallback(" + std::to_string(callback_id) + ", " +
+         payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+}
+
 }  // namespace keel::detail

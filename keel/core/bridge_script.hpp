@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace keel::detail {
 
@@ -13,5 +17,9 @@ namespace keel::detail {
 // Uint8Array or ArrayBuffer for a raw-bytes body; id numbers the call. Its reply comes back as
 // settle(id, ok, text), text being the JSON success value or the error text.
 std::string_view bridge_script();
+
+// The script that delivers `payload` to the page callback `callback_id` registered through the
+// bridge.
+std::string callback_script(uint64_t callback_id, const nlohmann::json& payload);
 
 }  // namespace keel::detail

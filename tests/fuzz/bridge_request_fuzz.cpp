@@ -50,7 +50,7 @@ bool read_name(keel::Invocation& invocation) {
 
 struct Shell {
   keel::detail::EventHub events{
-      [](std::string_view, uint64_t, const nlohmann::json&) { return true; }};
+      [](const keel::detail::Caller&, uint64_t, const nlohmann::json&) { return true; }};
   keel::detail::ResourceTable resources;
   keel::detail::ChannelTable channels;
   std::unique_ptr<App> app;
