@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "groups/caller.hpp"
-#include "groups/shell_ops.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 // What a platform adapts: the event loop and native windows. It decides nothing itself.
 class Backend {
@@ -33,7 +33,7 @@ class Backend {
   // else. A document that dropped the callback ignores it. When that frame is gone or shows a
   // document of another origin, nothing runs and the backend tells App::caller_left, later.
   // Answers false when no web view has the listener's label. Called on the event loop's thread.
-  virtual bool deliver_to_webview(const Caller& listener, uint64_t callback_id,
+  virtual bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                                   const nlohmann::json& payload) = 0;
   // The desktop's handlers on this platform.
   virtual Desktop& desktop() = 0;
@@ -42,4 +42,4 @@ class Backend {
   virtual ShellOps& shell_ops() = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel

@@ -1,9 +1,9 @@
 #pragma once
 
-// The messages between the UI process (gtk_backend.cpp) and the bridge's web extension
-// (web_extension/bridge_extension.cpp), declared once for both: an edit on one side only would
-// otherwise leave every delivery unanswered. GVariant type strings, and the same with "&s" where
-// a side reads a string without copying it. No GLib here: the extension builds on its own.
+// The messages between the UI process (bridge_transport.cpp, gtk_backend.cpp) and the bridge's
+// web extension (web_extension/bridge_extension.cpp), declared once for both: an edit on one
+// side only would otherwise leave every call pending. GVariant type strings, and the same with "&s"
+// where a side reads a string without copying it. No GLib here: the extension builds on its own.
 
 #include <string_view>
 
@@ -20,6 +20,24 @@ constexpr bool reads_as(std::string_view type, std::string_view read) {
   return at == type.size();
 }
 
+// The extension's start-up data: the run key, the bridge script, the plug-ins' page scripts.
+inline constexpr char kSetupType[] = "(ssas)";
+inline constexpr char kSetupRead[] = "(&s&sas)";
+
+// One call, web process to UI process: command, key, body (JSON text "s" or bytes "ay" in the
+// variant), the frame's URL, the frame's origin, the frame's identifier.
+inline constexpr char kInvoke[] = "keel:invoke";
+inline constexpr char kInvokeType[] = "(ssvsst)";
+inline constexpr char kInvokeRead[] = "(&s&sv&s&st)";
+
+// The answer to a call: whether it succeeded, and its text.
+inline constexpr char kReply[] = "keel:reply";
+inline constexpr char kReplyType[] = "(bs)";
+inline constexpr char kReplyRead[] = "(b&s)";
+
+// The answer to a call without this run's key: no parameters, and the page is told nothing.
+inline constexpr char kDiscarded[] = "keel:discarded";
+
 // An event for a page callback, UI process to web process: the id of the frame that registered
 // the listener, the origin its document had then, and the script that runs the callback.
 inline constexpr char kRunCallback[] = "keel:run-callback";
@@ -31,6 +49,9 @@ inline constexpr char kRunCallbackRead[] = "(t&s&s)";
 inline constexpr char kCallbackRun[] = "keel:callback-run";
 inline constexpr char kCallbackRunType[] = "(b)";
 
+static_assert(reads_as(kSetupType, kSetupRead));
+static_assert(reads_as(kInvokeType, kInvokeRead));
+static_assert(reads_as(kReplyType, kReplyRead));
 static_assert(reads_as(kRunCallbackType, kRunCallbackRead));
 
 }  // namespace keel::gtk::protocol

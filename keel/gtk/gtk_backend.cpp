@@ -4,26 +4,18 @@
 #include <string>
 
 #include "app_scheme.hpp"
+#include "assets/window_url.hpp"
+#include "bridge/bridge_script.hpp"
 #include "bridge_protocol.hpp"
-#include "bridge_script.hpp"
 #include "bridge_transport.hpp"
-#include "keel/app_origin.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
-
-namespace protocol = gtk::protocol;
 
 testing::WebViewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
-
-std::string window_address(const WindowUrl& url) {
-  if (const auto* external = std::get_if<Url>(&url)) return std::string(external->href());
-  const auto& path = std::get<AppPath>(url).path;
-  return std::string(kAppOrigin) + (path.starts_with('/') ? "" : "/") + path;
-}
 
 void apply_geometry(GtkWindow* window, const WindowConfig& config) {
   // GTK sizes are logical pixels: the display's scale factor is applied by GDK.
@@ -106,7 +98,7 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowCon
 // A delivery on its way to the web process, for the listener's owner.
 struct Delivery {
   App* app;
-  Caller listener;
+  groups::Caller listener;
 };
 
 void on_callback_run(GObject* view, GAsyncResult* result, gpointer data) {
@@ -145,7 +137,9 @@ std::optional<Error> GtkBackend::create_event_loop() {
   // After initialisation, which would otherwise set a capitalised class.
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
-  web_context_ = make_web_context(app_.context().config);
+  auto folders = app_.engine_folders();
+  if (auto* error = std::get_if<Error>(&folders)) return *error;
+  web_context_ = make_web_context(std::get<groups::EngineFolders>(folders));
   register_app_scheme(web_context_, app_.context());
   if (app_hook) app_hook(app_);
   return load_bridge_extension(web_context_, app_);
@@ -188,7 +182,7 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   error_pages_.watch(view);
   if (webview_hook) webview_hook(view, config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  webkit_web_view_load_uri(view, window_address(config.url).c_str());
+  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
 
   web_views_[config.label] = view;
   g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
@@ -216,11 +210,11 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   return std::nullopt;
 }
 
-bool GtkBackend::deliver_to_webview(const Caller& listener, uint64_t callback_id,
+bool GtkBackend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                                     const nlohmann::json& payload) {
   auto found = web_views_.find(listener.webview);
   if (found == web_views_.end()) return false;
-  std::string script = callback_script(callback_id, payload);
+  std::string script = bridge::callback_script(callback_id, payload);
   auto* message = webkit_user_message_new(
       protocol::kRunCallback, g_variant_new(protocol::kRunCallbackType, guint64{listener.frame},
                                             listener.origin.c_str(), script.c_str()));
@@ -229,4 +223,4 @@ bool GtkBackend::deliver_to_webview(const Caller& listener, uint64_t callback_id
   return true;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -11,7 +11,7 @@
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // GTK 3 event loop and windows hosting WebKitGTK web views.
 class GtkBackend final : public Backend {
@@ -22,7 +22,7 @@ class GtkBackend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
-  bool deliver_to_webview(const Caller& listener, uint64_t callback_id,
+  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   Desktop& desktop() override { return desktop_; }
   ShellOps& shell_ops() override { return shell_ops_; }
@@ -39,4 +39,4 @@ class GtkBackend final : public Backend {
   int status_ = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

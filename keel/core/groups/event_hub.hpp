@@ -12,7 +12,7 @@
 
 #include "groups/caller.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The listeners that pages register for named events, and the delivery of emitted events to
 // them. A listener belongs to the caller that registered it, in whose frame alone its page
@@ -63,4 +63,4 @@ class EventHub {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,0 +1,28 @@
+#include "system/runtime_folder.hpp"
+
+#include "system/environment_variable.hpp"
+#include "system/executable.hpp"
+
+namespace keel::system {
+
+std::optional<std::filesystem::path> fixed_runtime_folder(
+    const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {
+  if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
+  std::filesystem::path folder(install.fixed_runtime_path);
+  if (folder.is_absolute()) return folder;
+  if (!executable || !executable->has_parent_path()) return std::nullopt;
+  return executable->parent_path() / folder;
+}
+
+std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install) {
+  if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
+  auto folder = fixed_runtime_folder(install, current_executable());
+  if (!folder) return std::nullopt;
+  if (auto error = set_environment_variable(kWebEngineFolderVariable, folder->string())) {
+    return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
+                 " to " + folder->string() + ": " + error->description};
+  }
+  return std::nullopt;
+}
+
+}  // namespace keel::system
