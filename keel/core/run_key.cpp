@@ -1,26 +1,18 @@
 #include "run_key.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "keel/fatal.hpp"
+#include "system/random_bytes.hpp"
 
 namespace keel::detail {
 
 std::string make_run_key() {
   std::array<uint8_t, 32> bits{};
-  size_t filled = 0;
-  while (filled < bits.size()) {
-    ssize_t got = getrandom(bits.data() + filled, bits.size() - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    // Without a key the bridge cannot tell its own script from a page: no run without one.
-    if (got < 0) fatal(std::string("no random bits for the bridge key: ") + std::strerror(errno));
-    filled += static_cast<size_t>(got);
-  }
+  // Without a key the bridge cannot tell its own script from a page: no run without one.
+  if (auto failure = fill_random_bytes(bits))
+    fatal("no random bits for the bridge key: " + *failure);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string key;
   for (uint8_t byte : bits) {

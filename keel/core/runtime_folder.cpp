@@ -1,10 +1,17 @@
 #include "runtime_folder.hpp"
 
-#include <cstdlib>
-
 #include "executable.hpp"
+#include "system/environment_variable.hpp"
 
 namespace keel::detail {
+namespace {
+
+std::string utf8_text(const std::filesystem::path& path) {
+  auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {
@@ -19,9 +26,9 @@ std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install)
   if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
   auto folder = fixed_runtime_folder(install, current_executable());
   if (!folder) return std::nullopt;
-  if (setenv(kWebEngineFolderVariable, folder->c_str(), 1) != 0) {
+  if (!set_environment_variable(kWebEngineFolderVariable, *folder)) {
     return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
-                 " to " + folder->string()};
+                 " to " + utf8_text(*folder)};
   }
   return std::nullopt;
 }
