@@ -65,6 +65,12 @@ case $scenario in
     program=$1 probe=$2 dpi=$3 icon_source=$4
     scale_percent=$((dpi * 100 / 96))
     set_dpi "$dpi"
+    # The desktop's handler for https addresses (in this run's scratch prefix), replaced by one
+    # that writes down what it got.
+    opened=$(winepath -u 'C:\opened-link.txt' 2>/dev/null)
+    rm -f "$opened"
+    wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
+      /d 'C:\windows\system32\cmd.exe /c echo %1> C:\opened-link.txt' /f >/dev/null 2>&1
     status_file="$scratch/status"
     (
       status=0
@@ -93,6 +99,13 @@ case $scenario in
     probe_status=0
     timeout 150 wine "$probe" 90 >"$scratch/probe" 2>/dev/null || probe_status=$?
     wait "$program_job"
+    for _ in $(seq 100); do
+      [ -s "$opened" ] && break
+      sleep 0.1
+    done
+    link=$(tr -d '\r' <"$opened" 2>/dev/null | sed 's/ *$//' || true)
+    [ "$link" = "https://developer.microsoft.com/microsoft-edge/webview2/" ] ||
+      fail "following the dialog's link opened '$link'"
     set_dpi 96
     tr -d '\r' <"$scratch/probe" >"$scratch/seen"
     cat "$scratch/seen"

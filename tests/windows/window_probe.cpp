@@ -1,6 +1,6 @@
 // Reads back, through Win32, what the program under test shows: its main window and the task
-// dialog that says the web engine is missing; then presses the dialog's Cancel button, as a
-// user would.
+// dialog that says the web engine is missing; then follows the dialog's link and presses its
+// Cancel button, as a user would.
 //
 //   window_probe SECONDS
 //
@@ -120,15 +120,21 @@ void describe_dialog_and_cancel(HWND dialog, HWND main) {
   print("dialog.owner_is_main", GetWindow(dialog, GW_OWNER) == main ? "yes" : "no");
   std::vector<HWND> children;
   EnumChildWindows(dialog, add_child, reinterpret_cast<LPARAM>(&children));
-  HWND cancel = nullptr;
+  HWND cancel = nullptr, link = nullptr;
   for (HWND child : children) {
     if (!IsWindowVisible(child)) continue;
     std::wstring text = text_of(child);
     if (text.empty()) continue;
     print(("dialog." + utf8(class_of(child))).c_str(), escaped(utf8(text)));
     if (class_of(child) == L"Button" && text == L"Cancel") cancel = child;
+    if (class_of(child) == L"SysLink") link = child;
   }
   std::fflush(stdout);
+  if (link) {
+    // The keyboard's way to follow a link: focus puts it on the first link, Return follows it.
+    SendMessageW(link, WM_SETFOCUS, 0, 0);
+    SendMessageW(link, WM_KEYDOWN, VK_RETURN, 0);
+  }
   if (cancel) {
     SendMessageW(cancel, BM_CLICK, 0, 0);
   } else {
