@@ -34,6 +34,7 @@ int Win32Backend::run_loop(std::function<void()> ready) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  // GetMessage fails only for a broken loop, which ends the program as an error.
   return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
