@@ -61,8 +61,9 @@ bool append_domain(std::string& out, std::string_view text) {
 
   size_t start = out.size();
   if (is_ascii(domain)) {
-    // An ASCII domain is taken as it is, lower-cased, even with "xn--" labels that are not
-    // valid Punycode, as browsers do; only the rest goes through UTS #46.
+    // An ASCII domain is only lower-cased, "xn--" labels unchecked, as the conformance data
+    // in our tests expects (later revisions of the URL Standard decode such labels through
+    // UTS #46 and refuse invalid ones); only the rest goes through UTS #46.
     std::ranges::transform(domain, std::back_inserter(out), to_lower);
   } else {
     auto ascii = idna::domain_to_ascii(domain);

@@ -158,6 +158,7 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   WebKitWebView* view = make_web_view(web_context_, app_, config);
   set_creation_origin(view, config.url);
   connect_bridge(view, app_.bridge(), config.label, config.label);
+  error_pages_.watch(view);
   if (webview_hook) webview_hook(view, config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, window_address(config.url).c_str());

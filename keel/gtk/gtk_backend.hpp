@@ -7,6 +7,7 @@
 
 #include "app.hpp"
 #include "backend.hpp"
+#include "error_pages.hpp"
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
 
@@ -33,6 +34,7 @@ class GtkBackend final : public Backend {
   std::map<std::string, WebKitWebView*, std::less<>> web_views_;
   GtkShellOps shell_ops_{web_views_};
   GioDesktop desktop_;
+  ErrorPages error_pages_{app_.context()};
   std::function<void()> ready_;
   int status_ = 0;
 };

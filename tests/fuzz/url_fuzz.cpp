@@ -41,9 +41,9 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
-// The parser lower-cases an ASCII domain instead of asking ICU. With "xn--" labels that is the
-// URL Standard's choice (such labels pass unchecked, as in browsers); without them UTS #46 must
-// give exactly the lower-cased domain, or the shortcut would change hosts.
+// The parser lower-cases an ASCII domain instead of asking ICU. "xn--" labels pass unchecked
+// (see append_domain); without them UTS #46 must give exactly the lower-cased domain, or the
+// shortcut would change hosts.
 void check_ascii_domain_shortcut(std::string_view domain) {
   if (domain.empty() || domain.size() > 255) return;
   std::string lower;
@@ -56,9 +56,29 @@ void check_ascii_domain_shortcut(std::string_view domain) {
   if (!ascii || *ascii != lower) std::abort();
 }
 
+// The host and hostname setters change the host and port and nothing else.
+void check_host_setters(const keel::Url& url, std::string_view value) {
+  for (bool with_port : {true, false}) {
+    keel::Url changed = url;
+    if (with_port) {
+      changed.set_host(value);
+    } else {
+      changed.set_hostname(value);
+    }
+    check_round_trip(changed);
+    if (changed.protocol() != url.protocol() || changed.username() != url.username() ||
+        changed.password() != url.password() || changed.pathname() != url.pathname() ||
+        changed.search() != url.search() || changed.hash() != url.hash() ||
+        (!with_port && changed.port() != url.port())) {
+      std::abort();
+    }
+  }
+}
+
 }  // namespace
 
-// The input alone, then (split at the first newline) a base and an input against it.
+// The input alone, then (split at the first newline) a base and an input against it, which
+// is also set as the base's host and hostname.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto url = keel::Url::parse(text)) check_round_trip(*url);
@@ -68,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto base = keel::Url::parse(text.substr(0, newline));
   if (!base) return 0;
   check_round_trip(*base);
+  check_host_setters(*base, text.substr(newline + 1));
   if (auto url = keel::Url::parse(text.substr(newline + 1), &*base)) check_round_trip(*url);
   return 0;
 }

@@ -11,6 +11,8 @@
 // In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
 //      {"id": 2, "deliver": {"webview": "main", "callback": 3, "payload": ...}}
 //        calls a page callback registered with the bridge, as the event group does
+//      {"id": 3, "network": true}
+//        the desktop's network monitor reports a change, with the network available or not
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
 
@@ -74,6 +76,13 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
         app->deliver_to_webview(deliver["webview"].get<std::string>(),
                                 deliver["callback"].get<uint64_t>(), deliver["payload"]);
     emit({{"id", request["id"]}, {"ok", true}, {"value", delivered}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("network")) {
+    // The monitor's own signal, so the shell runs exactly what a real change runs.
+    g_signal_emit_by_name(g_network_monitor_get_default(), "network-changed",
+                          gboolean(request["network"].get<bool>()));
+    emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();

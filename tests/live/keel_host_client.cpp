@@ -130,6 +130,10 @@ bool KeelHost::deliver(const std::string& webview, uint64_t callback,
       .get<bool>();
 }
 
+void KeelHost::network_changed(bool available) {
+  request({{"network", available}}, std::chrono::seconds(30));
+}
+
 std::string KeelHost::stderr_text() const {
   std::ifstream in(scratch_ + "/stderr");
   std::stringstream text;

@@ -29,6 +29,8 @@ class KeelHost {
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Sends an event to a page callback as the shell does; false when no web view has the label.
   bool deliver(const std::string& webview, uint64_t callback, const nlohmann::json& payload);
+  // Has the desktop's network monitor report a change, as the desktop does.
+  void network_changed(bool available);
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
 

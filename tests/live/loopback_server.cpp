@@ -9,12 +9,21 @@
 #include <stdexcept>
 
 namespace live {
+namespace {
 
-LoopbackServer::LoopbackServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_in loopback(uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(uint16_t port) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(port);
   socklen_t length = sizeof address;
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(listener_, 64) != 0 ||
@@ -27,6 +36,27 @@ LoopbackServer::LoopbackServer() {
 
 LoopbackServer::LoopbackServer(std::string html) : LoopbackServer() {
   every_path_ = std::move(html);
+}
+
+uint16_t LoopbackServer::unused_port() {
+  int bound = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  // Bound but never listening: the port is free again once closed.
+  bool found = bound >= 0 && bind(bound, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+               getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  if (bound >= 0) close(bound);
+  if (!found) throw std::runtime_error("cannot find a free loopback port");
+  return ntohs(address.sin_port);
+}
+
+bool LoopbackServer::accepts(uint16_t port) {
+  int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(port);
+  bool connected =
+      client >= 0 && connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (client >= 0) close(client);
+  return connected;
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -65,6 +95,7 @@ void LoopbackServer::answer(int connection) {
     if (got <= 0) return;
     request.append(buffer, static_cast<size_t>(got));
   }
+  if (hanging_up_) return;
   auto start = request.find(' ') + 1;
   std::string path = request.substr(start, request.find(' ', start) - start);
   path = path.substr(0, path.find('?'));

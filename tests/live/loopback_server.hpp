@@ -15,7 +15,9 @@ namespace live {
 // localhost, which are two origins to the web engine. It stops when destroyed.
 class LoopbackServer {
  public:
-  LoopbackServer();
+  LoopbackServer() : LoopbackServer(uint16_t{0}) {}
+  // On a chosen port (0: any free one).
+  explicit LoopbackServer(uint16_t port);
   // Answers every path with `html`.
   explicit LoopbackServer(std::string html);
   ~LoopbackServer();
@@ -23,8 +25,14 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   void page(const std::string& path, std::string html);
+  // From now on, closes each connection once the request is read, without an answer.
+  void hang_up() { hanging_up_ = true; }
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
   int port() const { return port_; }
+  // A loopback port that nothing listens on now, so connections to it are refused.
+  static uint16_t unused_port();
+  // Whether anything accepts connections on the loopback port now.
+  static bool accepts(uint16_t port);
 
  private:
   void serve();
@@ -33,6 +41,7 @@ class LoopbackServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> hanging_up_{false};
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;
   std::optional<std::string> every_path_;

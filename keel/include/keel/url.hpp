@@ -29,10 +29,18 @@ class Url {
   bool has_opaque_path() const;
   bool is_special() const;
 
+  // The URL API's setters: they change the URL as far as `value` is valid and ignore the
+  // rest, so a host with a bad port still replaces the old host. set_host also takes a port
+  // after ":"; set_hostname refuses a value with one.
+  void set_host(std::string_view value);
+  void set_hostname(std::string_view value);
+
   friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }
 
  private:
   friend class UrlParser;
+
+  void replace_host(std::string_view value, bool with_port);
 
   // Every component lives in the one serialised string; offsets mark the components, as in
   // scheme ":" ["//" [username [":" password] "@"] hostname [":" port]] ["/."] pathname

@@ -1,0 +1,96 @@
+#include "error_pages.hpp"
+
+namespace keel::detail {
+
+std::optional<LoadFailure> load_failure_of(const GError* error) {
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    if (error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return std::nullopt;
+  } else if (error->domain == WEBKIT_POLICY_ERROR) {
+    if (error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
+      return std::nullopt;
+    }
+    if (error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE) return LoadFailure::server_error;
+  } else if (error->domain == G_TLS_ERROR) {
+    return LoadFailure::insecure_connection;
+  } else if (error->domain == SOUP_SESSION_ERROR) {
+    // An answer that is not HTTP, too large, or redirected without end.
+    return LoadFailure::server_error;
+  } else if (error->domain == G_IO_ERROR) {
+    // The connection was made, then dropped before a whole answer came.
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_CLOSED:
+      case G_IO_ERROR_PARTIAL_INPUT:
+      case G_IO_ERROR_INVALID_DATA:
+        return LoadFailure::server_error;
+      default:
+        break;
+    }
+  }
+  return LoadFailure::unreachable;
+}
+
+ErrorPages::~ErrorPages() {
+  if (monitor_handler_ != 0) g_signal_handler_disconnect(monitor_, monitor_handler_);
+}
+
+void ErrorPages::watch(WebKitWebView* view) {
+  shown_[view] = Shown::page;
+  // Only the main frame's failures come here; a subresource or an iframe fails inside its page.
+  g_signal_connect(view, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, const char* address,
+                                  GError* error, ErrorPages* self) -> gboolean {
+                     auto failure = load_failure_of(error);
+                     if (!failure) return FALSE;
+                     self->show(view, *failure, address);
+                     return TRUE;
+                   }),
+                   this);
+  // A certificate the engine refuses stays refused: no exception is ever added for it.
+  g_signal_connect(view, "load-failed-with-tls-errors",
+                   G_CALLBACK(+[](WebKitWebView* view, const char* address, GTlsCertificate*,
+                                  GTlsCertificateFlags, ErrorPages* self) -> gboolean {
+                     self->show(view, LoadFailure::insecure_connection, address);
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, ErrorPages* self) {
+                     if (event == WEBKIT_LOAD_COMMITTED) self->committed(view);
+                   }),
+                   this);
+  g_signal_connect(
+      view, "destroy",
+      G_CALLBACK(+[](WebKitWebView* view, ErrorPages* self) { self->shown_.erase(view); }), this);
+}
+
+void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* address) {
+  std::string html = error_page_html(context_, failure, address);
+  // At the failed address, so that a reload retries it and the page is judged as the one it
+  // stands in for. Without a base address the page would be a blank document, which a reload
+  // from the page's own button would leave blank.
+  webkit_web_view_load_alternate_html(view, html.c_str(), address, address);
+  shown_[view] = Shown::error_page_requested;
+  if (!monitor_) {
+    monitor_ = g_network_monitor_get_default();
+    monitor_handler_ =
+        g_signal_connect(monitor_, "network-changed",
+                         G_CALLBACK(+[](GNetworkMonitor*, gboolean available, ErrorPages* self) {
+                           self->network_changed(available);
+                         }),
+                         this);
+  }
+}
+
+void ErrorPages::committed(WebKitWebView* view) {
+  auto& shown = shown_[view];
+  shown = shown == Shown::error_page_requested ? Shown::error_page : Shown::page;
+}
+
+void ErrorPages::network_changed(bool available) {
+  if (!available) return;
+  for (auto [view, shown] : shown_) {
+    if (shown == Shown::error_page) webkit_web_view_reload(view);
+  }
+}
+
+}  // namespace keel::detail

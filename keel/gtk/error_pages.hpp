@@ -1,0 +1,43 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <optional>
+
+#include "error_page.hpp"
+#include "keel/context.hpp"
+
+namespace keel::detail {
+
+// The engine's load errors in the user's terms; nothing for a load that did not fail but was
+// cancelled or given up by a policy decision (a download, another navigation).
+std::optional<LoadFailure> load_failure_of(const GError* error);
+
+// Shows keel's error page in place of a main-frame document that fails to load, and reloads
+// the web views that show it when the desktop reports that the network is back. The network
+// monitor is started only when a first page has failed.
+class ErrorPages {
+ public:
+  // `context` must outlive this.
+  explicit ErrorPages(const Context& context) : context_(context) {}
+  ~ErrorPages();
+  ErrorPages(const ErrorPages&) = delete;
+  ErrorPages& operator=(const ErrorPages&) = delete;
+
+  void watch(WebKitWebView* view);
+
+ private:
+  enum class Shown { page, error_page_requested, error_page };
+
+  void show(WebKitWebView* view, LoadFailure failure, const char* address);
+  void committed(WebKitWebView* view);
+  void network_changed(bool available);
+
+  const Context& context_;
+  std::map<WebKitWebView*, Shown> shown_;
+  GNetworkMonitor* monitor_ = nullptr;
+  gulong monitor_handler_ = 0;
+};
+
+}  // namespace keel::detail
