@@ -42,7 +42,7 @@ expected=(
 if [ "$with_program" = yes ]; then
   expected+=(./usr/bin/corvane ./usr/lib/corvane/web-extensions/libkeel-bridge.so)
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libwebkit2gtk-4.1-0 libgtk-3-0; do
+  for library in libwebkit2gtk-4.1-0 libgtk-3-0 bubblewrap xdg-dbus-proxy; do
     grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
   done
 fi

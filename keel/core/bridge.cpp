@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app.hpp"
+#include "command_name.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/url.hpp"
 #include "run_key.hpp"
@@ -34,31 +35,41 @@ JudgedPage judged_page(const Sender& sender) {
   return {*origin, FrameOrigin::of_url};
 }
 
-// The sender's URL on one line, whatever it holds.
-std::string printable(std::string_view text) {
-  std::string line;
-  for (char c : text.substr(0, 200))
-    line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-  return line;
-}
-
 }  // namespace
 
-Bridge::Bridge(App& app, std::string run_key) : app_(app), run_key_(std::move(run_key)) {}
+Bridge::Bridge(App& app, std::string run_key)
+    : app_(app),
+      run_key_(std::move(run_key)),
+      discarded_(
+          5, std::chrono::seconds(10),
+          [](size_t count) {
+            return "keel: discarded " + std::to_string(count) +
+                   " more command requests without this run's key";
+          },
+          [] { return std::chrono::steady_clock::now(); },
+          [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+          }) {}
 
 bool Bridge::handle(Request request, Reply::Sink sink) {
   if (!same_key(run_key_, request.key)) {
-    std::fprintf(stderr, "keel: discarded a command request without this run's key from %s\n",
-                 printable(request.sender.frame_url).c_str());
+    discarded_.report("keel: discarded a command request without this run's key from " +
+                      escaped(request.sender.frame_url, 200));
     return false;
   }
   Reply reply(std::move(sink));
+  // The grant check and the handler see exactly the name the page sent, or nothing at all.
+  auto [command, refusal] = read_command_name(request.command.text);
+  if (!refusal.empty()) {
+    reply.reject(refusal);
+    return true;
+  }
   const Sender& sender = request.sender;
   auto page = judged_page(sender);
-  auto check = app_.grant_checker().check(request.command, sender.window_label,
-                                          sender.webview_label, page.url, page.origin);
+  auto check = app_.grant_checker().check(command, sender.window_label, sender.webview_label,
+                                          page.url, page.origin);
   if (check.verdict != GrantCheck::Verdict::dispatch) {
-    reply.reject(not_allowed_message(request.command));
+    reply.reject(not_allowed_message(command));
     return true;
   }
 
@@ -66,15 +77,16 @@ bool Bridge::handle(Request request, Reply::Sink sink) {
   if (auto* json = std::get_if<JsonText>(&request.body)) {
     auto value = nlohmann::json::parse(json->text, nullptr, false);
     if (value.is_discarded()) {
-      reply.reject("the arguments of command " + request.command + " are not valid JSON");
+      reply.reject("the arguments of command " + command + " are not valid JSON");
       return true;
     }
     body = std::move(value);
   } else {
     body = std::move(std::get<std::vector<uint8_t>>(request.body));
   }
-  Invocation invocation{std::move(request.command), std::move(body),     std::move(reply),
-                        std::move(check.entries),   sender.window_label, sender.webview_label};
+  Invocation invocation{std::move(command),       std::move(body),     std::move(reply),
+                        std::move(check.entries), sender.window_label, sender.webview_label,
+                        sender.frame_id,          sender.frame_origin};
   dispatch(invocation);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "flood_log.hpp"
 #include "keel/invocation.hpp"
 
 namespace keel::detail {
@@ -17,6 +18,7 @@ struct Sender {
   std::string webview_label;
   std::string frame_url;     // the sending frame's URL
   std::string frame_origin;  // its document's serialised origin; "null" when opaque
+  uint64_t frame_id = 0;     // the engine's id for the frame, unique in its web view
 };
 
 // The body as it crossed the transport: JSON text, parsed only once the call has been let
@@ -27,7 +29,7 @@ struct JsonText {
 using WireBody = std::variant<JsonText, std::vector<uint8_t>>;
 
 struct Request {
-  std::string command;
+  JsonText command;  // the name as a JSON string: see read_command_name
   WireBody body;
   std::string key;
   Sender sender;
@@ -41,9 +43,10 @@ class Bridge {
 
   const std::string& run_key() const { return run_key_; }
 
-  // Handles one request. A request without this run's key is discarded with one line on
-  // stderr and answers false: `sink` is never called, and the backend tells its transport to
-  // forget the call. Otherwise `sink` is called exactly once, now or later, with the reply.
+  // Handles one request. A request without this run's key is discarded with a line on stderr
+  // (held back in a flood, see FloodLog) and answers false: `sink` is never called, and the backend
+  // tells its transport to forget the call. Otherwise `sink` is called exactly once, now or later,
+  // with the reply.
   bool handle(Request request, Reply::Sink sink);
 
  private:
@@ -51,6 +54,7 @@ class Bridge {
 
   App& app_;
   const std::string run_key_;
+  FloodLog discarded_;
 };
 
 }  // namespace keel::detail

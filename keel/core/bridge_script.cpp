@@ -73,7 +73,8 @@ std::string_view bridge_script() {
       return new PromiseC((resolve, reject) => {
         const id = nextCall++;
         calls[id] = { resolve, reject };
-        post(cmd, body, key, id);
+        // As JSON text, the name crosses C strings whole: NULs and lone surrogates escaped.
+        post(stringify(cmd), body, key, id);
       });
     },
     callback(fn, once = false) {

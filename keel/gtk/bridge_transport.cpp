@@ -57,7 +57,8 @@ void send_reply(WebKitUserMessage* message, const Response& response) {
 Request decode(GVariant* params, const ViewLabels& labels) {
   const char *command, *key, *url, *origin;
   GVariant* body = nullptr;
-  g_variant_get(params, "(&s&sv&s&s)", &command, &key, &body, &url, &origin);
+  guint64 frame = 0;
+  g_variant_get(params, "(&s&sv&s&st)", &command, &key, &body, &url, &origin, &frame);
   WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
     wire = JsonText{g_variant_get_string(body, nullptr)};
@@ -68,13 +69,14 @@ Request decode(GVariant* params, const ViewLabels& labels) {
     wire = std::vector<uint8_t>(bytes, bytes + size);
   }
   g_variant_unref(body);
-  return {command, std::move(wire), key, {labels.window, labels.webview, url, origin}};
+  return {
+      JsonText{command}, std::move(wire), key, {labels.window, labels.webview, url, origin, frame}};
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
   if (std::strcmp(webkit_user_message_get_name(message), "keel:invoke") != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
-  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(ssvss)"))) return FALSE;
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(ssvsst)"))) return FALSE;
   GVariant* body = g_variant_get_child_value(params, 2);
   GVariant* inner = g_variant_get_variant(body);
   bool known_body = g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING) ||

@@ -76,7 +76,7 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
 WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowConfig& config) {
   WebKitWebContext* context = shared;
   if (config.incognito) {
-    context = webkit_web_context_new_ephemeral();
+    context = make_ephemeral_web_context();
     register_app_scheme(context, app.context());
     // Found already for the shared context, so it cannot be missing here.
     load_bridge_extension(context, app);

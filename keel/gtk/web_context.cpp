@@ -3,6 +3,19 @@
 #include <string>
 
 namespace keel::detail {
+namespace {
+
+// The web processes run remote content. Each is confined by bubblewrap: mount, PID and network
+// namespaces of its own, a system-call filter, D-Bus only through a filtering proxy. The engine
+// lends it read-only the system's libraries and data, fonts and the web-extension folder (so
+// the command bridge loads wherever the executable is), and read-write a private /tmp, the
+// user's cache folder and the display's socket.
+WebKitWebContext* sandboxed(WebKitWebContext* context) {
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  return context;
+}
+
+}  // namespace
 
 WebKitWebContext* make_web_context(const Config& config) {
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
@@ -16,7 +29,11 @@ WebKitWebContext* make_web_context(const Config& config) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  return context;
+  return sandboxed(context);
+}
+
+WebKitWebContext* make_ephemeral_web_context() {
+  return sandboxed(webkit_web_context_new_ephemeral());
 }
 
 }  // namespace keel::detail

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -106,6 +107,33 @@ TEST_F(Bridge, CallsWithoutTheKeyAreDiscarded) {
   EXPECT_EQ(lines, 3u) << err;
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at)
+    ++count;
+  return count;
+}
+
+// A flood of key-less posts leaves the first few lines and then a summary now and then.
+TEST_F(Bridge, AFloodOfCallsWithoutTheKeyStaysQuiet) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto started = std::chrono::steady_clock::now();
+  auto seen = host.run(R"js(
+    for (let i = 0; i < 5000; i++) window.__keel_post__("greet", "{}", "", i);
+    try { return await window.__keel_bridge__.invoke("greet", {}); } catch (e) { return e; }
+  )js");
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  EXPECT_EQ(seen, kRefusedGreet);
+  std::string err = host.stderr_text();
+  EXPECT_EQ(count_of(err, "discarded a command request without this run's key"), 5u) << err;
+  EXPECT_LE(count_of(err, "more command requests without this run's key"),
+            1u + static_cast<size_t>(seconds.count() / 10))
+      << err;
+}
+
 TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
   server_.page("/", "<!doctype html><iframe src='/frame'></iframe>");
   server_.page("/frame", "<!doctype html><p>frame</p>");
@@ -123,6 +151,88 @@ TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
     try { return {ok: await kept("greet", {name: "x"})}; } catch (e) { return {error: e}; }
   )js");
   EXPECT_EQ(seen, error("the calling document is no longer shown in its frame"));
+}
+
+// The processes below `pid` named `name` (as /proc shows it, cut to 15 characters).
+std::vector<std::string> descendants_named(pid_t pid, const std::string& name) {
+  std::map<std::string, std::vector<std::string>> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state, parent;
+    rest >> state >> parent;
+    children[parent].push_back(entry.path().filename());
+  }
+  std::vector<std::string> found, todo = {std::to_string(pid)};
+  while (!todo.empty()) {
+    auto next = todo.back();
+    todo.pop_back();
+    for (const auto& child : children[next]) {
+      todo.push_back(child);
+      std::string comm = read_file(fs::path("/proc") / child / "comm");
+      if (comm == name + "\n") found.push_back(child);
+    }
+  }
+  return found;
+}
+
+// The web process that runs a remote page has a mount namespace of its own, and the command
+// bridge, loaded into it from the build tree, still answers.
+TEST_F(Bridge, TheWebProcessRunsInASandboxOfItsOwn) {
+  server_.page("/", "<!doctype html><p>remote</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  EXPECT_EQ(host.run(invoke_script("greet", "{name: 'x'}")), error(kRefusedGreet));
+  auto web_processes = descendants_named(host.pid(), std::string("WebKitWebProcess", 15));
+  ASSERT_FALSE(web_processes.empty());
+  auto mounts = [](const std::string& pid) {
+    return fs::read_symlink(fs::path("/proc") / pid / "ns" / "mnt");
+  };
+  for (const auto& pid : web_processes)
+    EXPECT_NE(mounts(pid), mounts("self")) << pid;
+}
+
+// A page keeps an iframe's invoke and calls it in bursts while the iframe moves back and forth:
+// every call settles, the ones whose document went while they were on their way with the
+// same refusal as the calls made after it went.
+TEST_F(Bridge, CallsInFlightWhenTheirDocumentGoesAllSettle) {
+  server_.page("/", "<!doctype html><iframe src='/a'></iframe>");
+  server_.page("/a", "<!doctype html><p>a</p>");
+  server_.page("/b", "<!doctype html><p>b</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const frame = document.querySelector("iframe");
+    if (frame.contentDocument.readyState !== "complete")
+      await new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    const calls = [];
+    const answers = new Map();
+    const tick = () => new Promise((done) => setTimeout(done, 0));
+    for (let move = 0; move < 6; move++) {
+      const kept = frame.contentWindow.__keel_bridge__.invoke;
+      let loaded = false;
+      frame.addEventListener("load", () => { loaded = true; }, {once: true});
+      frame.src = move % 2 ? "/a" : "/b";
+      while (!loaded) {
+        for (let i = 0; i < 50; i++) {
+          const count = (text) => answers.set(text, (answers.get(text) || 0) + 1);
+          calls.push(kept("greet", {name: "x"}).then(count, count));
+        }
+        await tick();
+      }
+    }
+    const bound = new Promise((done) => setTimeout(() => done("unsettled"), 20000));
+    const settled = await Promise.race([Promise.all(calls).then(() => "all settled"), bound]);
+    return [settled, Object.fromEntries(answers), calls.length];
+  )js",
+                       60s);
+  ASSERT_EQ(seen[0], "all settled") << seen.dump();
+  EXPECT_EQ(seen[1].size(), 2u) << seen.dump();
+  EXPECT_TRUE(seen[1].contains(kRefusedGreet)) << seen.dump();
+  EXPECT_TRUE(seen[1].contains("the calling document is no longer shown in its frame"))
+      << seen.dump();
 }
 
 // The click is taken from the web view, and the grants refuse the open request of a remote
@@ -263,6 +373,23 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
   EXPECT_FALSE(fs::exists(opened_record()));
 }
 
+// Names that C strings would cut to "greet", which local content may call, arrive whole and
+// are refused as they are; a name and argument keys with every kind of character arrive whole.
+TEST_F(Bridge, CommandNamesArriveWhole) {
+  auto host = local_host("<p>local</p>");
+  EXPECT_EQ(host->run(invoke_script(std::string("greet\0x", 7), "{name: 'x'}")),
+            error(R"(the command name "greet\u0000x" holds a NUL character)"));
+  EXPECT_EQ(host->run(R"js(
+              try { return {ok: await window.__keel_bridge__.invoke("greet\ud800", {name: "x"})}; }
+              catch (e) { return {error: e}; })js"),
+            error(R"(the command name "greet\ud800" is not well-formed Unicode text)"));
+  EXPECT_EQ(host->run(invoke_script("", "{}")), error("the command name is empty"));
+  EXPECT_EQ(host->run(invoke_script("greet", R"({name: "a\u0000b", "name\u0000": 1})")),
+            nlohmann::json({{"ok", greeting(std::string("a\0b", 3))}}));
+  EXPECT_EQ(host->run(invoke_script("greet", R"({name: "a\ud800"})")),
+            error("the arguments of command greet are not valid JSON"));
+}
+
 TEST_F(Bridge, InAnotherWindowPluginCommandsAreRefusedAndGreetRuns) {
   auto host = local_host("<p>local</p>", "other");
   EXPECT_EQ(host->run(invoke_script("plugin:window|title", "{}")), error(kRefusedTitle));
@@ -315,6 +442,28 @@ TEST_F(Bridge, AFunctionKeptFromLocalContentIsRefusedOnceItsFrameHasMoved) {
   )js");
   EXPECT_EQ(seen, nlohmann::json({greeting("before"),
                                   "the calling document is no longer shown in its frame"}));
+}
+
+// A listener belongs to the frame that registered it: another frame of the same origin in the
+// same page cannot remove it.
+TEST_F(Bridge, AListenerBelongsToItsFrame) {
+  auto host = local_host("<p>local</p>");
+  auto seen = host->run(R"js(
+    const bridge = window.__keel_bridge__;
+    const id = await bridge.invoke("plugin:event|listen",
+                                   {event: "tick", handler: bridge.callback(() => {})});
+    const frame = document.createElement("iframe");
+    frame.srcdoc = "<p>frame</p>";
+    const loaded = new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    document.body.append(frame);
+    await loaded;
+    const unlisten = (invoke) => invoke("plugin:event|unlisten", {event: "tick", id})
+                                   .then((ok) => ({ok}), (error) => ({error}));
+    return [await unlisten(frame.contentWindow.__keel_bridge__.invoke),
+            await unlisten(bridge.invoke)];
+  )js");
+  EXPECT_EQ(seen, nlohmann::json({error("Command plugin:event|unlisten not allowed by ACL"),
+                                  {{"ok", nullptr}}}));
 }
 
 TEST_F(Bridge, TenThousandConcurrentLocalCallsEachGetTheirOwnAnswer) {

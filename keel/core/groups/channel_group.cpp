@@ -7,9 +7,16 @@ std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels) {
       {std::string(kChannelFetch),
        [&channels](const Call& call) {
          auto id = call.id("id");
-         auto queued = channels.take(id, call.webview_label());
-         if (!queued) throw CommandError("this page has no channel with id " + std::to_string(id));
-         return nlohmann::json(std::move(*queued));
+         std::vector<nlohmann::json> queued;
+         switch (channels.take(id, call.caller(), queued)) {
+           case Holding::none:
+             throw CommandError("this page has no channel with id " + std::to_string(id));
+           case Holding::someone_elses:
+             throw CallerNotAllowed{};
+           case Holding::yours:
+             break;
+         }
+         return nlohmann::json(std::move(queued));
        }},
   };
   return std::make_unique<CommandGroup>(std::string(kChannelGroup), std::move(commands));

@@ -2,10 +2,10 @@
 
 namespace keel::detail {
 
-uint64_t ChannelTable::open(std::string webview) {
+uint64_t ChannelTable::open(Caller owner) {
   std::lock_guard lock(mutex_);
   uint64_t id = next_id_++;
-  channels_.emplace(id, Channel{std::move(webview), {}});
+  channels_.emplace(id, Channel{std::move(owner), {}});
   return id;
 }
 
@@ -17,18 +17,19 @@ bool ChannelTable::push(uint64_t id, nlohmann::json message) {
   return true;
 }
 
-std::optional<std::vector<nlohmann::json>> ChannelTable::take(uint64_t id,
-                                                              std::string_view webview) {
+Holding ChannelTable::take(uint64_t id, const Caller& caller, std::vector<nlohmann::json>& queued) {
   std::lock_guard lock(mutex_);
   auto found = channels_.find(id);
-  if (found == channels_.end() || found->second.webview != webview) return std::nullopt;
-  return std::exchange(found->second.queued, {});
+  if (found == channels_.end()) return Holding::none;
+  if (found->second.owner != caller) return Holding::someone_elses;
+  queued = std::exchange(found->second.queued, {});
+  return Holding::yours;
 }
 
 void ChannelTable::drop_webview(std::string_view webview) {
   std::lock_guard lock(mutex_);
   std::erase_if(channels_,
-                [webview](const auto& entry) { return entry.second.webview == webview; });
+                [webview](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
 }  // namespace keel::detail

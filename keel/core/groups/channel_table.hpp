@@ -10,25 +10,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "groups/caller.hpp"
+
 namespace keel::detail {
 
 // Channels that carry streamed data from native code to one page: the producer queues
-// messages, the page fetches what has queued. A page reaches only its own web view's channels,
-// and they go when the page goes.
+// messages, the page fetches what has queued. A channel belongs to the caller it was opened
+// for, and goes when the page in its web view goes.
 class ChannelTable {
  public:
   // The channel's id, unique for the run.
-  uint64_t open(std::string webview);
+  uint64_t open(Caller owner);
   // Queues a message; false when the channel is gone.
   bool push(uint64_t id, nlohmann::json message);
-  // The queued messages in order, leaving the queue empty; nothing when `webview` has no
-  // channel with that id.
-  std::optional<std::vector<nlohmann::json>> take(uint64_t id, std::string_view webview);
+  // Moves the queued messages, in order, to `queued` when `caller` holds the channel.
+  Holding take(uint64_t id, const Caller& caller, std::vector<nlohmann::json>& queued);
   void drop_webview(std::string_view webview);
 
  private:
   struct Channel {
-    std::string webview;
+    Caller owner;
     std::vector<nlohmann::json> queued;
   };
 

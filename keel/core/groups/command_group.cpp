@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "keel/grant_checker.hpp"
+
 namespace keel::detail {
 namespace {
 
@@ -66,11 +68,11 @@ std::vector<std::string> Call::strings(std::string_view name) const {
 }
 
 std::string Call::window_label_argument() const {
-  return optional_string("label").value_or(std::string(window_label_));
+  return optional_string("label").value_or(std::string(window_label()));
 }
 
 std::string Call::webview_label_argument() const {
-  return optional_string("label").value_or(std::string(webview_label_));
+  return optional_string("label").value_or(std::string(webview_label()));
 }
 
 bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
@@ -86,12 +88,13 @@ bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
     return true;
   }
   static const nlohmann::json no_arguments = nlohmann::json::object();
-  Call call(body->is_null() ? no_arguments : *body, invocation.window_label,
-            invocation.webview_label);
+  Call call(body->is_null() ? no_arguments : *body, invocation);
   try {
     invocation.reply.resolve(found->second(call));
   } catch (const CommandError& error) {
     invocation.reply.reject(key + ": " + error.what());
+  } catch (const CallerNotAllowed&) {
+    invocation.reply.reject(not_allowed_message(key));
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "groups/caller.hpp"
 #include "keel/plugin.hpp"
 
 namespace keel::detail {
@@ -21,14 +22,21 @@ class CommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by a command for a caller that names something another caller holds; the page gets
+// the standard refusal, as if the grant check had refused the call.
+struct CallerNotAllowed {};
+
 // One call as a group's command sees it: the named arguments and who sent them.
 class Call {
  public:
-  Call(const nlohmann::json& args, std::string_view window_label, std::string_view webview_label)
-      : args_(args), window_label_(window_label), webview_label_(webview_label) {}
+  Call(const nlohmann::json& args, const Invocation& invocation)
+      : args_(args), invocation_(invocation) {}
 
-  std::string_view window_label() const { return window_label_; }
-  std::string_view webview_label() const { return webview_label_; }
+  std::string_view window_label() const { return invocation_.window_label; }
+  std::string_view webview_label() const { return invocation_.webview_label; }
+  Caller caller() const {
+    return {invocation_.webview_label, invocation_.frame_id, invocation_.frame_origin};
+  }
 
   // Each accessor throws CommandError naming the argument when it is missing or of the wrong
   // type; an optional one that is absent or null gives nothing.
@@ -48,8 +56,7 @@ class Call {
   const nlohmann::json* find(std::string_view name) const;
 
   const nlohmann::json& args_;
-  std::string_view window_label_;
-  std::string_view webview_label_;
+  const Invocation& invocation_;
 };
 
 // A built-in group: a named set of commands that answer at once with a JSON value. Commands of

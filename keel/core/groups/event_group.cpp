@@ -24,14 +24,18 @@ std::string target_label(const Call& call) {
 
 json listen_command(EventHub& events, const Call& call, std::optional<std::string> target) {
   auto event = event_name(call);
-  return events.listen(std::move(event), std::move(target), std::string(call.webview_label()),
-                       call.id("handler"));
+  return events.listen(std::move(event), std::move(target), call.caller(), call.id("handler"));
 }
 
 json unlisten_command(EventHub& events, const Call& call) {
   auto id = call.id("id");
-  if (!events.unlisten(id, call.webview_label())) {
-    throw CommandError("this page has no listener with id " + std::to_string(id));
+  switch (events.unlisten(id, call.caller())) {
+    case Holding::none:
+      throw CommandError("this page has no listener with id " + std::to_string(id));
+    case Holding::someone_elses:
+      throw CallerNotAllowed{};
+    case Holding::yours:
+      break;
   }
   return json();
 }

@@ -12,21 +12,21 @@ bool EventHub::valid_event_name(std::string_view event) {
   });
 }
 
-uint64_t EventHub::listen(std::string event, std::optional<std::string> target, std::string webview,
+uint64_t EventHub::listen(std::string event, std::optional<std::string> target, Caller owner,
                           uint64_t callback) {
   std::lock_guard lock(mutex_);
   uint64_t id = next_id_++;
-  listeners_.emplace(id,
-                     Listener{std::move(event), std::move(target), std::move(webview), callback});
+  listeners_.emplace(id, Listener{std::move(event), std::move(target), std::move(owner), callback});
   return id;
 }
 
-bool EventHub::unlisten(uint64_t id, std::string_view webview) {
+Holding EventHub::unlisten(uint64_t id, const Caller& caller) {
   std::lock_guard lock(mutex_);
   auto found = listeners_.find(id);
-  if (found == listeners_.end() || found->second.webview != webview) return false;
+  if (found == listeners_.end()) return Holding::none;
+  if (found->second.owner != caller) return Holding::someone_elses;
   listeners_.erase(found);
-  return true;
+  return Holding::yours;
 }
 
 void EventHub::emit(std::string_view event, const nlohmann::json& payload) {
@@ -41,7 +41,7 @@ void EventHub::emit_to(std::string_view target, std::string_view event,
 void EventHub::drop_webview(std::string_view webview) {
   std::lock_guard lock(mutex_);
   std::erase_if(listeners_,
-                [webview](const auto& entry) { return entry.second.webview == webview; });
+                [webview](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
 void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
@@ -56,7 +56,7 @@ void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
     std::lock_guard lock(mutex_);
     for (const auto& [id, listener] : listeners_) {
       if (listener.event == event && hears(listener)) {
-        deliveries.push_back({id, listener.webview, listener.callback});
+        deliveries.push_back({id, listener.owner.webview, listener.callback});
       }
     }
   }

@@ -10,10 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "groups/caller.hpp"
+
 namespace keel::detail {
 
 // The listeners that pages register for named events, and the delivery of emitted events to
-// them. A listener lives in one web view, where its page callback runs, and hears one event
+// them. A listener belongs to the caller that registered it, in whose web view its page
+// callback runs, and hears one event
 // name: every emit of that name, and the emits addressed to its target label. A listener
 // without a target belongs to the application and hears only emits to all.
 class EventHub {
@@ -29,10 +32,10 @@ class EventHub {
   static bool valid_event_name(std::string_view event);
 
   // The listener's id, unique for the run.
-  uint64_t listen(std::string event, std::optional<std::string> target, std::string webview,
+  uint64_t listen(std::string event, std::optional<std::string> target, Caller owner,
                   uint64_t callback);
-  // Removes a listener of `webview`; false when it has none with that id.
-  bool unlisten(uint64_t id, std::string_view webview);
+  // Removes the listener when `caller` holds it.
+  Holding unlisten(uint64_t id, const Caller& caller);
 
   // Each listener's callback receives {"event", "id" (the listener's), "payload"}.
   void emit(std::string_view event, const nlohmann::json& payload);
@@ -45,7 +48,7 @@ class EventHub {
   struct Listener {
     std::string event;
     std::optional<std::string> target;
-    std::string webview;
+    Caller owner;
     uint64_t callback = 0;
   };
 

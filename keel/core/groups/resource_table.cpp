@@ -4,30 +4,31 @@
 
 namespace keel::detail {
 
-uint64_t ResourceTable::add(std::string webview, std::shared_ptr<Resource> resource) {
+uint64_t ResourceTable::add(Caller owner, std::shared_ptr<Resource> resource) {
   std::lock_guard lock(mutex_);
   uint64_t id = next_id_++;
-  entries_.emplace(id, Entry{std::move(webview), std::move(resource)});
+  entries_.emplace(id, Entry{std::move(owner), std::move(resource)});
   return id;
 }
 
 // Released objects are destroyed after the lock is let go: a destructor may call into the
 // desktop, which may call back.
-bool ResourceTable::close(uint64_t id, std::string_view webview) {
+Holding ResourceTable::close(uint64_t id, const Caller& caller) {
   std::shared_ptr<Resource> released;
   std::lock_guard lock(mutex_);
   auto found = entries_.find(id);
-  if (found == entries_.end() || found->second.webview != webview) return false;
+  if (found == entries_.end()) return Holding::none;
+  if (found->second.owner != caller) return Holding::someone_elses;
   released = std::move(found->second.resource);
   entries_.erase(found);
-  return true;
+  return Holding::yours;
 }
 
 void ResourceTable::drop_webview(std::string_view webview) {
   std::vector<std::shared_ptr<Resource>> released;
   std::lock_guard lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.webview != webview) {
+    if (it->second.owner.webview != webview) {
       ++it;
       continue;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "groups/caller.hpp"
+
 namespace keel::detail {
 
 // A native object that a page holds by id, such as an image or a menu.
@@ -15,19 +17,19 @@ class Resource {
   virtual ~Resource() = default;
 };
 
-// The native objects pages hold, by id. A page reaches only its own web view's objects, and
-// they go when the page goes.
+// The native objects pages hold, by id. An object belongs to the caller it was made for, and
+// goes when the page in its web view goes.
 class ResourceTable {
  public:
   // The object's id, unique for the run.
-  uint64_t add(std::string webview, std::shared_ptr<Resource> resource);
-  // Releases the object; false when `webview` holds none with that id.
-  bool close(uint64_t id, std::string_view webview);
+  uint64_t add(Caller owner, std::shared_ptr<Resource> resource);
+  // Releases the object when `caller` holds it.
+  Holding close(uint64_t id, const Caller& caller);
   void drop_webview(std::string_view webview);
 
  private:
   struct Entry {
-    std::string webview;
+    Caller owner;
     std::shared_ptr<Resource> resource;
   };
 

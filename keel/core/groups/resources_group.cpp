@@ -7,8 +7,13 @@ std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
       {"close",
        [&resources](const Call& call) {
          auto id = call.id("rid");
-         if (!resources.close(id, call.webview_label())) {
-           throw CommandError("this page holds no resource with id " + std::to_string(id));
+         switch (resources.close(id, call.caller())) {
+           case Holding::none:
+             throw CommandError("this page holds no resource with id " + std::to_string(id));
+           case Holding::someone_elses:
+             throw CallerNotAllowed{};
+           case Holding::yours:
+             break;
          }
          return nlohmann::json();
        }},

@@ -45,7 +45,7 @@ struct Call {
   double id = 0;
   JSCContext* context = nullptr;
   GWeakRef frame;
-  std::string refusal;  // set when the call is refused here and never sent
+  std::string refusal;  // set when the call is refused here, not answered by the shell
 };
 
 void free_document(gpointer data) {
@@ -92,35 +92,48 @@ void settle(Call* call, bool ok, const char* text) {
   log_exception(call->context, "settling a call");
 }
 
-void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  GError* error = nullptr;
-  WebKitUserMessage* reply =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&call->frame));
-  // A reply for a document that is gone has nobody to go to.
-  if (is_current(frame, call->context)) {
-    if (error) {
-      settle(call, false, "the command bridge is not available");
-    } else if (g_strcmp0(webkit_user_message_get_name(reply), "keel:reply") == 0) {
-      gboolean ok = FALSE;
-      const char* text = nullptr;
-      g_variant_get(webkit_user_message_get_parameters(reply), "(b&s)", &ok, &text);
-      settle(call, ok, text);
-    }
-    // "keel:discarded": a call without the key gets no answer; its promise stays pending.
-  }
-  g_clear_object(&frame);
-  g_clear_object(&reply);
-  g_clear_error(&error);
-  free_call(call);
-}
+constexpr const char* kNoLongerShown = "the calling document is no longer shown in its frame";
 
 gboolean refuse_later(gpointer data) {
   auto* call = static_cast<Call*>(data);
   settle(call, false, call->refusal.c_str());
   free_call(call);
   return G_SOURCE_REMOVE;
+}
+
+// Settled from the loop: a promise rejected while its document is being replaced would reach
+// the page as undefined.
+void refuse(Call* call, const char* refusal) {
+  call->refusal = refusal;
+  g_idle_add(refuse_later, call);
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<Call*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&call->frame));
+  bool current = is_current(frame, call->context);
+  g_clear_object(&frame);
+  if (!current) {
+    // The document went while the call was on its way: its answer is the one every later call
+    // of that document gets.
+    refuse(call, kNoLongerShown);
+  } else if (error) {
+    refuse(call, "the command bridge is not available");
+  } else {
+    if (g_strcmp0(webkit_user_message_get_name(reply), "keel:reply") == 0) {
+      gboolean ok = FALSE;
+      const char* text = nullptr;
+      g_variant_get(webkit_user_message_get_parameters(reply), "(b&s)", &ok, &text);
+      settle(call, ok, text);
+    }
+    // "keel:discarded": a call without the key gets no answer; its promise stays pending.
+    free_call(call);
+  }
+  g_clear_object(&reply);
+  g_clear_error(&error);
 }
 
 std::string read_origin(WebKitFrame* frame) {
@@ -173,17 +186,15 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, D
   g_weak_ref_init(&call->frame, frame);
 
   if (!page || !is_current(frame, context)) {
-    call->refusal = "the calling document is no longer shown in its frame";
-    // Settled from the loop: a promise rejected while its document is being replaced would
-    // reach the page as undefined.
-    g_idle_add(refuse_later, call);
+    refuse(call, kNoLongerShown);
   } else {
     if (document->origin.empty()) document->origin = read_origin(frame);
     char* name = text_or_empty(command);
     char* given_key = text_or_empty(key);
     const char* uri = webkit_frame_get_uri(frame);
-    GVariant* params = g_variant_new("(ssvss)", name, given_key, body_variant(body), uri ? uri : "",
-                                     document->origin.c_str());
+    GVariant* params =
+        g_variant_new("(ssvsst)", name, given_key, body_variant(body), uri ? uri : "",
+                      document->origin.c_str(), guint64{webkit_frame_get_id(frame)});
     g_free(name);
     g_free(given_key);
     webkit_web_page_send_message_to_view(page, webkit_user_message_new("keel:invoke", params),

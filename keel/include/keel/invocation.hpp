@@ -55,6 +55,9 @@ struct Invocation {
   std::vector<GrantEntry> grants;
   std::string window_label;
   std::string webview_label;
+  // The sending frame, by the engine's id for it, and its document's serialised origin.
+  uint64_t frame_id = 0;
+  std::string frame_origin{};
 };
 
 // Answers whether it handled the invocation. A handler that does not handle a name leaves the

@@ -87,11 +87,12 @@ class BridgeTest : public ::testing::Test {
   std::shared_ptr<Answer> send_with_key(std::string command, keel::detail::WireBody body,
                                         const Sender& sender, std::string key) {
     auto answer = std::make_shared<Answer>();
-    handled_ = bridge().handle(Request{std::move(command), std::move(body), std::move(key), sender},
-                               [answer](keel::Response response) {
-                                 ++answer->calls;
-                                 answer->response = std::move(response);
-                               });
+    handled_ = bridge().handle(
+        Request{JsonText{nlohmann::json(command).dump()}, std::move(body), std::move(key), sender},
+        [answer](keel::Response response) {
+          ++answer->calls;
+          answer->response = std::move(response);
+        });
     return answer;
   }
 
@@ -191,6 +192,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BridgeTest, RefusedCallsNeverReachTheHandler) {
   send("echo", JsonText{"{}"}, kRemote);
   send("echo", JsonText{"{}"}, {"main", "main", "keel://localhost/", "null"});
+  EXPECT_EQ(handler_calls_, 0);
+}
+
+// A name cut short on its way would be judged as another command; it is refused whole, and
+// before the grant check, so a remote page gets the same answer.
+TEST_F(BridgeTest, NamesThatAreNotWellFormedAreRefusedBeforeTheCheck) {
+  for (const Sender& sender : {kLocal, kRemote}) {
+    auto nul = send(std::string("echo\0x", 6), JsonText{"{}"}, sender);
+    EXPECT_EQ(nul->response.value, R"(the command name "echo\u0000x" holds a NUL character)");
+    auto answer = std::make_shared<Answer>();
+    bridge().handle(
+        Request{JsonText{R"("echo\ud800")"}, JsonText{"{}"}, bridge().run_key(), sender},
+        [answer](keel::Response response) {
+          ++answer->calls;
+          answer->response = std::move(response);
+        });
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_EQ(answer->response.value,
+              R"(the command name "echo\ud800" is not well-formed Unicode text)");
+  }
   EXPECT_EQ(handler_calls_, 0);
 }
 

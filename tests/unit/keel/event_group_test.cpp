@@ -81,8 +81,13 @@ TEST_F(EventGroup, EmitToReachesTheListenersOfThatTarget) {
 
 TEST_F(EventGroup, APageRemovesOnlyItsOwnListeners) {
   auto id = listen("main", {{"event", "tick"}, {"handler", 1}});
-  EXPECT_EQ(error_of(call(*events, "unlisten", json{{"id", id}}, "side")),
-            "plugin:event|unlisten: this page has no listener with id " + std::to_string(id));
+  for (const auto& other : {local_frame("side"), local_frame("main", 2),
+                            local_frame("main", 1, "https://app.example")}) {
+    EXPECT_EQ(error_of(call(*events, "unlisten", json{{"id", id}}, other)),
+              "Command plugin:event|unlisten not allowed by ACL");
+  }
+  EXPECT_EQ(error_of(call(*events, "unlisten", json{{"id", id + 100}})),
+            "plugin:event|unlisten: this page has no listener with id " + std::to_string(id + 100));
   emit("emit", {{"event", "tick"}});
   EXPECT_EQ(take().size(), 1u);
 

@@ -18,13 +18,18 @@ TEST(ResourcesGroup, CloseReleasesTheCallersOwnResource) {
   keel::detail::ResourceTable table;
   auto group = keel::detail::make_resources_group(table);
   int live = 0;
-  auto mine = table.add("main", std::make_shared<Counted>(live));
-  auto theirs = table.add("side", std::make_shared<Counted>(live));
+  auto mine = table.add(local_frame(), std::make_shared<Counted>(live));
+  auto theirs = table.add(local_frame("side"), std::make_shared<Counted>(live));
   EXPECT_NE(mine, theirs);
 
+  for (const auto& other : {local_frame("side"), local_frame("main", 2),
+                            local_frame("main", 1, "https://app.example")}) {
+    EXPECT_EQ(error_of(call(*group, "close", json{{"rid", mine}}, other)),
+              "Command plugin:resources|close not allowed by ACL");
+  }
   EXPECT_EQ(
-      error_of(call(*group, "close", json{{"rid", theirs}})),
-      "plugin:resources|close: this page holds no resource with id " + std::to_string(theirs));
+      error_of(call(*group, "close", json{{"rid", theirs + 1}})),
+      "plugin:resources|close: this page holds no resource with id " + std::to_string(theirs + 1));
   EXPECT_EQ(live, 2);
   EXPECT_EQ(value_of(call(*group, "close", json{{"rid", mine}})), json());
   EXPECT_EQ(live, 1);
@@ -40,17 +45,24 @@ TEST(ChannelGroup, FetchTakesWhatHasQueuedOnTheCallersChannel) {
   keel::detail::ChannelTable table;
   auto group = keel::detail::make_channel_group(table);
   EXPECT_EQ(group->name(), "__keel");
-  auto fetch = [&](json id, std::string from = "main") {
-    return call(*group, keel::detail::kChannelFetch, json{{"id", id}}, std::move(from));
+  auto fetch = [&](json id, const keel::detail::Caller& from = local_frame()) {
+    return call(*group, keel::detail::kChannelFetch, json{{"id", id}}, from);
   };
 
-  auto id = table.open("main");
+  auto id = table.open(local_frame());
   EXPECT_EQ(value_of(fetch(id)), json::array());
   EXPECT_TRUE(table.push(id, 1));
   EXPECT_TRUE(table.push(id, {{"chunk", "b"}}));
+  // Another web view, another frame of this one, or the frame's next document of another
+  // origin (a remote top document around a local frame, say) reads nothing.
+  for (const auto& other : {local_frame("side"), local_frame("main", 2),
+                            local_frame("main", 1, "https://app.example")}) {
+    EXPECT_EQ(error_of(fetch(id, other)),
+              "Command plugin:__keel|get_channel_data not allowed by ACL");
+  }
   EXPECT_EQ(
-      error_of(fetch(id, "side")),
-      "plugin:__keel|get_channel_data: this page has no channel with id " + std::to_string(id));
+      error_of(fetch(id + 1)),
+      "plugin:__keel|get_channel_data: this page has no channel with id " + std::to_string(id + 1));
   EXPECT_EQ(value_of(fetch(id)), json({1, {{"chunk", "b"}}}));
   EXPECT_EQ(value_of(fetch(id)), json::array());
 
