@@ -149,7 +149,7 @@ int main() {
   window.url = *keel::Url::parse("about:blank");
   context.config.app.windows = {window};
 
-  keel::detail::testing::set_webview_hook(on_webview);
+  keel::gtk::testing::set_webview_hook(on_webview);
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());
   builder.invoke_handler([](keel::Invocation& invocation) {

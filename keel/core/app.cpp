@@ -2,19 +2,20 @@
 
 #include <cstdlib>
 
-#include "builtin_groups.hpp"
+#include "bridge/run_key.hpp"
+#include "groups/builtin_groups.hpp"
 #include "keel/fatal.hpp"
-#include "run_key.hpp"
-#include "runtime_folder.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 App::App(Context context, std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler handler)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
       grant_checker_(std::move(context_.grants)),  // the checker owns the table from here on
-      bridge_(*this, make_run_key()) {}
+      bridge_(
+          grant_checker_, [this](std::string_view name) { return plugin(name); }, handler_,
+          bridge::make_run_key()) {}
 
 std::optional<GrantScope> App::plugin_scope(std::string_view plugin) const {
   return grant_checker_.plugin_scope(plugin);
@@ -26,9 +27,9 @@ std::optional<GrantScope> App::command_scope(uint64_t scope_id) const {
 
 std::optional<Error> App::register_builtin_groups() {
   static const nlohmann::json no_settings;
-  GroupServices services{context_, backend_->shell_ops(), environment_, events_, resources_,
-                         channels_};
-  for (auto& group : make_builtin_groups(services)) {
+  groups::GroupServices services{context_, backend_->shell_ops(), environment_, events_, resources_,
+                                 channels_};
+  for (auto& group : groups::make_builtin_groups(services)) {
     if (auto error = group->initialize(*this, no_settings)) return error;
     builtin_groups_.push_back(std::move(group));
   }
@@ -73,9 +74,6 @@ std::vector<std::string> App::page_scripts() const {
 
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
-  if (auto error = apply_fixed_runtime_folder(context_.config.bundle.web_engine_install)) {
-    fatal(error->description);
-  }
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;
@@ -105,4 +103,4 @@ void App::window_closed() {
   if (--open_windows_ == 0) backend_->quit_loop(0);
 }
 
-}  // namespace keel::detail
+}  // namespace keel

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "backend.hpp"
-#include "bridge.hpp"
+#include "bridge/bridge.hpp"
 #include "groups/channel_table.hpp"
+#include "groups/engine_folders.hpp"
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
@@ -17,7 +18,7 @@
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 // The running application's state: the context, the plug-ins and the command handler.
 class App final : public Runtime {
@@ -41,9 +42,15 @@ class App final : public Runtime {
   // The plug-ins' page scripts, in plug-in order.
   std::vector<std::string> page_scripts() const;
 
+  // Where the web engine keeps this app's data; an error when the identifier cannot name a
+  // folder or the user's folders are unknown.
+  Result<groups::EngineFolders> engine_folders() const {
+    return groups::engine_folders(environment_, context_.config.identifier);
+  }
+
   const CommandHandler& handler() const { return handler_; }
   const GrantChecker& grant_checker() const { return grant_checker_; }
-  Bridge& bridge() { return bridge_; }
+  bridge::Bridge& bridge() { return bridge_; }
 
   // Runs the whole application; returns only when building fails.
   Error run(std::unique_ptr<Backend> backend);
@@ -62,19 +69,20 @@ class App final : public Runtime {
  private:
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.
-  ProcessEnvironment environment_;
-  EventHub events_{[this](std::string_view webview, uint64_t callback, const nlohmann::json& m) {
-    return deliver_to_webview(webview, callback, m);
-  }};
-  ResourceTable resources_;
-  ChannelTable channels_;
+  groups::ProcessEnvironment environment_;
+  groups::EventHub events_{
+      [this](std::string_view webview, uint64_t callback, const nlohmann::json& m) {
+        return deliver_to_webview(webview, callback, m);
+      }};
+  groups::ResourceTable resources_;
+  groups::ChannelTable channels_;
   std::vector<std::unique_ptr<Plugin>> builtin_groups_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   CommandHandler handler_;
   GrantChecker grant_checker_;
-  Bridge bridge_;
+  bridge::Bridge bridge_;
   std::unique_ptr<Backend> backend_;
   int open_windows_ = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/shell_ops.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 // What a platform adapts: the event loop and native windows. It decides nothing itself.
 class Backend {
@@ -40,4 +40,4 @@ class Backend {
   virtual ShellOps& shell_ops() = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/window_url.hpp"
 #include "keel/app_origin.hpp"
 #include "keel/serve.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 constexpr char kCreationOrigin[] = "keel-creation-origin";
@@ -65,13 +66,8 @@ void register_app_scheme(WebKitWebContext* web_context, const Context& context) 
 }
 
 void set_creation_origin(WebKitWebView* view, const WindowUrl& url) {
-  std::string origin(kAppOrigin);
-  if (const auto* external = std::get_if<Url>(&url)) {
-    // An opaque origin serialises as "null", which would let any sandboxed or data: document
-    // read the files; such a view gets no more than the app-local origin.
-    if (auto serialised = external->origin(); serialised != "null") origin = serialised;
-  }
+  std::string origin = assets::allowed_origin_for(url);
   g_object_set_data_full(G_OBJECT(view), kCreationOrigin, g_strdup(origin.c_str()), g_free);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

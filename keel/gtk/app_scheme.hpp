@@ -5,7 +5,7 @@
 #include "keel/config.hpp"
 #include "keel/context.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // Serves the context's asset store on the app-local scheme of `web_context`, which WebKit then
 // treats as secure (no mixed-content block in https pages) and open to CORS requests. The
@@ -16,4 +16,4 @@ void register_app_scheme(WebKitWebContext* web_context, const Context& context);
 // allow that origin to read them (Access-Control-Allow-Origin).
 void set_creation_origin(WebKitWebView* view, const WindowUrl& url);
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -1,24 +1,24 @@
 #include "bridge_transport.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
+#include "bridge_protocol.hpp"
+#include "system/executable.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 // The extension is looked for only beside the running executable: in the installed layout,
 // then in the build tree's. Never where the environment says, which anyone could point at a
 // module of their own.
 std::optional<std::filesystem::path> extension_folder() {
+  auto executable = system::current_executable();
+  if (!executable) return std::nullopt;
+  auto folder = executable->parent_path();
   std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  auto folder = executable.parent_path();
   for (auto candidate :
        {folder / KEEL_WEB_EXTENSION_INSTALLED_DIR, folder / KEEL_WEB_EXTENSION_BUILD_DIR}) {
     if (std::filesystem::is_regular_file(candidate / KEEL_WEB_EXTENSION_FILE, error)) {
@@ -33,35 +33,31 @@ GVariant* extension_setup(App& app) {
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
   for (const auto& script : app.page_scripts())
     g_variant_builder_add(&scripts, "s", script.c_str());
-  return g_variant_new("(ssas)", app.bridge().run_key().c_str(),
-                       std::string(bridge_script()).c_str(), &scripts);
+  return g_variant_new(protocol::kSetupType, app.bridge().run_key().c_str(),
+                       std::string(bridge::bridge_script()).c_str(), &scripts);
 }
 
 struct ViewLabels {
-  Bridge* bridge;
+  bridge::Bridge* bridge;
   std::string window;
   std::string webview;
 };
 
 void send_reply(WebKitUserMessage* message, const Response& response) {
-  auto text = [](const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
-  std::string body = response.ok || !response.value.is_string() ? text(response.value)
-                                                                : response.value.get<std::string>();
+  std::string body = bridge::reply_text(response);
   webkit_user_message_send_reply(
-      message,
-      webkit_user_message_new("keel:reply", g_variant_new("(bs)", response.ok, body.c_str())));
+      message, webkit_user_message_new(protocol::kReply, g_variant_new(protocol::kReplyType,
+                                                                       response.ok, body.c_str())));
 }
 
-Request decode(GVariant* params, const ViewLabels& labels) {
+bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   const char *command, *key, *url, *origin;
   GVariant* body = nullptr;
   guint64 frame = 0;
-  g_variant_get(params, "(&s&sv&s&st)", &command, &key, &body, &url, &origin, &frame);
-  WireBody wire;
+  g_variant_get(params, protocol::kInvokeRead, &command, &key, &body, &url, &origin, &frame);
+  bridge::WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
-    wire = JsonText{g_variant_get_string(body, nullptr)};
+    wire = bridge::JsonText{g_variant_get_string(body, nullptr)};
   } else {
     gsize size = 0;
     const auto* bytes =
@@ -69,14 +65,16 @@ Request decode(GVariant* params, const ViewLabels& labels) {
     wire = std::vector<uint8_t>(bytes, bytes + size);
   }
   g_variant_unref(body);
-  return {
-      JsonText{command}, std::move(wire), key, {labels.window, labels.webview, url, origin, frame}};
+  return {bridge::JsonText{command},
+          std::move(wire),
+          key,
+          {labels.window, labels.webview, url, origin, frame}};
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
-  if (std::strcmp(webkit_user_message_get_name(message), "keel:invoke") != 0) return FALSE;
+  if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
-  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(ssvsst)"))) return FALSE;
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kInvokeType))) return FALSE;
   GVariant* body = g_variant_get_child_value(params, 2);
   GVariant* inner = g_variant_get_variant(body);
   bool known_body = g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING) ||
@@ -92,7 +90,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels*
   });
   if (!answered) {
     // Lets the web process forget the call; the page is told nothing.
-    webkit_user_message_send_reply(message, webkit_user_message_new("keel:discarded", nullptr));
+    webkit_user_message_send_reply(message, webkit_user_message_new(protocol::kDiscarded, nullptr));
     g_object_unref(message);
   }
   return TRUE;
@@ -117,7 +115,7 @@ std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) 
   return std::nullopt;
 }
 
-void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& window_label,
+void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
                     const std::string& webview_label) {
   g_signal_connect_data(
       view, "user-message-received", G_CALLBACK(on_user_message),
@@ -126,4 +124,4 @@ void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& wind
       GConnectFlags(0));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -8,14 +8,14 @@
 #include "app.hpp"
 #include "keel/error.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // Loads the bridge's web-process extension into every web process of `context`, with the run
 // key and the page scripts. An error when the extension cannot be found beside the executable.
 std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app);
 
 // Carries the command requests of `view`'s pages to the bridge and the replies back.
-void connect_bridge(WebKitWebView* view, Bridge& bridge, const std::string& window_label,
+void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
                     const std::string& webview_label);
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -1,32 +1,33 @@
 #include "error_pages.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
-std::optional<LoadFailure> load_failure_of(const GError* error) {
+std::optional<pages::LoadFailure> load_failure_of(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) {
     if (error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return std::nullopt;
   } else if (error->domain == WEBKIT_POLICY_ERROR) {
     if (error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
       return std::nullopt;
     }
-    if (error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE) return LoadFailure::server_error;
+    if (error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE)
+      return pages::LoadFailure::server_error;
   } else if (error->domain == G_TLS_ERROR) {
-    return LoadFailure::insecure_connection;
+    return pages::LoadFailure::insecure_connection;
   } else if (error->domain == SOUP_SESSION_ERROR) {
     // An answer that is not HTTP, too large, or redirected without end.
-    return LoadFailure::server_error;
+    return pages::LoadFailure::server_error;
   } else if (error->domain == G_IO_ERROR) {
     // The connection was made, then dropped before a whole answer came.
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_CLOSED:
       case G_IO_ERROR_PARTIAL_INPUT:
       case G_IO_ERROR_INVALID_DATA:
-        return LoadFailure::server_error;
+        return pages::LoadFailure::server_error;
       default:
         break;
     }
   }
-  return LoadFailure::unreachable;
+  return pages::LoadFailure::unreachable;
 }
 
 ErrorPages::~ErrorPages() {
@@ -49,7 +50,7 @@ void ErrorPages::watch(WebKitWebView* view) {
   g_signal_connect(view, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView* view, const char* address, GTlsCertificate*,
                                   GTlsCertificateFlags, ErrorPages* self) -> gboolean {
-                     self->show(view, LoadFailure::insecure_connection, address);
+                     self->show(view, pages::LoadFailure::insecure_connection, address);
                      return TRUE;
                    }),
                    this);
@@ -63,8 +64,8 @@ void ErrorPages::watch(WebKitWebView* view) {
       G_CALLBACK(+[](WebKitWebView* view, ErrorPages* self) { self->shown_.erase(view); }), this);
 }
 
-void ErrorPages::show(WebKitWebView* view, LoadFailure failure, const char* address) {
-  std::string html = error_page_html(context_, failure, address);
+void ErrorPages::show(WebKitWebView* view, pages::LoadFailure failure, const char* address) {
+  std::string html = pages::error_page_html(context_, failure, address);
   // At the failed address, so that a reload retries it and the page is judged as the one it
   // stands in for. Without a base address the page would be a blank document, which a reload
   // from the page's own button would leave blank.
@@ -93,4 +94,4 @@ void ErrorPages::network_changed(bool available) {
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -5,14 +5,14 @@
 #include <map>
 #include <optional>
 
-#include "error_page.hpp"
 #include "keel/context.hpp"
+#include "pages/error_page.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The engine's load errors in the user's terms; nothing for a load that did not fail but was
 // cancelled or given up by a policy decision (a download, another navigation).
-std::optional<LoadFailure> load_failure_of(const GError* error);
+std::optional<pages::LoadFailure> load_failure_of(const GError* error);
 
 // Shows keel's error page in place of a main-frame document that fails to load, and reloads
 // the web views that show it when the desktop reports that the network is back. The network
@@ -30,7 +30,7 @@ class ErrorPages {
  private:
   enum class Shown { page, error_page_requested, error_page };
 
-  void show(WebKitWebView* view, LoadFailure failure, const char* address);
+  void show(WebKitWebView* view, pages::LoadFailure failure, const char* address);
   void committed(WebKitWebView* view);
   void network_changed(bool available);
 
@@ -40,4 +40,4 @@ class ErrorPages {
   gulong monitor_handler_ = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

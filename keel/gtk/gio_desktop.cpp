@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 struct Pending {
@@ -104,4 +104,4 @@ void GioDesktop::reveal_items(const std::vector<std::string>& paths, Done done) 
   g_object_unref(bus);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

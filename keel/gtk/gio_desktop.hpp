@@ -2,7 +2,7 @@
 
 #include "keel/desktop.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The desktop's handlers through GIO and the session bus. Nothing here goes through a shell
 // or a command line that could be made to say something else.
@@ -13,4 +13,4 @@ class GioDesktop final : public Desktop {
   void reveal_items(const std::vector<std::string>& paths, Done done) override;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

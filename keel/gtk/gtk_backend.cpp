@@ -3,22 +3,17 @@
 #include <string>
 
 #include "app_scheme.hpp"
+#include "assets/window_url.hpp"
+#include "bridge/bridge_script.hpp"
 #include "bridge_transport.hpp"
-#include "keel/app_origin.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 testing::WebViewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
-
-std::string window_address(const WindowUrl& url) {
-  if (const auto* external = std::get_if<Url>(&url)) return std::string(external->href());
-  const auto& path = std::get<AppPath>(url).path;
-  return std::string(kAppOrigin) + (path.starts_with('/') ? "" : "/") + path;
-}
 
 void apply_geometry(GtkWindow* window, const WindowConfig& config) {
   // GTK sizes are logical pixels: the display's scale factor is applied by GDK.
@@ -118,7 +113,9 @@ std::optional<Error> GtkBackend::create_event_loop() {
   // After initialisation, which would otherwise set a capitalised class.
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
-  web_context_ = make_web_context(app_.context().config);
+  auto folders = app_.engine_folders();
+  if (auto* error = std::get_if<Error>(&folders)) return *error;
+  web_context_ = make_web_context(std::get<groups::EngineFolders>(folders));
   register_app_scheme(web_context_, app_.context());
   if (app_hook) app_hook(app_);
   return load_bridge_extension(web_context_, app_);
@@ -161,7 +158,7 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   error_pages_.watch(view);
   if (webview_hook) webview_hook(view, config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  webkit_web_view_load_uri(view, window_address(config.url).c_str());
+  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
 
   web_views_[config.label] = view;
   g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
@@ -193,13 +190,11 @@ bool GtkBackend::deliver_to_webview(std::string_view webview_label, uint64_t cal
                                     const nlohmann::json& payload) {
   auto found = web_views_.find(webview_label);
   if (found == web_views_.end()) return false;
-  // JSON text is a valid script expression; the bridge's registry is not writable by the page.
-  std::string script = "window.__keel_bridge__.runCallback(" + std::to_string(callback_id) + ", " +
-                       payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+  std::string script = bridge::callback_script(callback_id, payload);
   webkit_web_view_evaluate_javascript(found->second, script.c_str(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
   return true;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

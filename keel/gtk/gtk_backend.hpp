@@ -11,7 +11,7 @@
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // GTK 3 event loop and windows hosting WebKitGTK web views.
 class GtkBackend final : public Backend {
@@ -39,4 +39,4 @@ class GtkBackend final : public Backend {
   int status_ = 0;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 // GDK measures in logical pixels; pages are told physical ones.
@@ -187,4 +187,4 @@ std::optional<Error> GtkShellOps::toggle_devtools(std::string_view label) {
   return std::nullopt;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "groups/shell_ops.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::gtk {
 
 // The built-in groups' view of GTK windows and WebKitGTK web views. Each window hosts one web
 // view, labelled like its window.
@@ -32,4 +32,4 @@ class GtkShellOps final : public ShellOps {
   const WebViews& web_views_;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -6,8 +6,8 @@ namespace keel {
 
 Error Builder::run(Context context) && {
   // The application state lives until the process ends; on success the loop never returns.
-  auto* app = new detail::App(std::move(context), std::move(plugins_), std::move(handler_));
-  return app->run(std::make_unique<detail::GtkBackend>(*app));
+  auto* app = new App(std::move(context), std::move(plugins_), std::move(handler_));
+  return app->run(std::make_unique<gtk::GtkBackend>(*app));
 }
 
 }  // namespace keel

@@ -8,7 +8,7 @@
 
 #include "app.hpp"
 
-namespace keel::detail::testing {
+namespace keel::gtk::testing {
 
 // Called with every web view the backend creates, with its label, before it starts loading.
 using WebViewHook = void (*)(WebKitWebView* view, const std::string& label);
@@ -18,4 +18,4 @@ void set_webview_hook(WebViewHook hook);
 using AppHook = void (*)(App& app);
 void set_app_hook(AppHook hook);
 
-}  // namespace keel::detail::testing
+}  // namespace keel::gtk::testing

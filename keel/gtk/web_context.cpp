@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace keel::detail {
+namespace keel::gtk {
 namespace {
 
 // The web processes run remote content. Each is confined by bubblewrap: mount, PID and network
@@ -17,13 +17,12 @@ WebKitWebContext* sandboxed(WebKitWebContext* context) {
 
 }  // namespace
 
-WebKitWebContext* make_web_context(const Config& config) {
-  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
-  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+WebKitWebContext* make_web_context(const groups::EngineFolders& folders) {
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
+                                      "base-cache-directory", folders.cache.c_str(), nullptr);
   // Without this, cookies live only in memory.
-  std::string cookies = data_dir + "/cookies.sqlite";
+  std::string cookies = folders.data + "/cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -36,4 +35,4 @@ WebKitWebContext* make_ephemeral_web_context() {
   return sandboxed(webkit_web_context_new_ephemeral());
 }
 
-}  // namespace keel::detail
+}  // namespace keel::gtk

@@ -2,9 +2,9 @@
 
 #include "engine/engine_discovery.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // The running system's environment, registry and files, as engine discovery reads them.
-EngineProbe system_engine_probe();
+engine::EngineProbe system_engine_probe();
 
-}  // namespace keel::detail
+}  // namespace keel::win32

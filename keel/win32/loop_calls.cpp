@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 constexpr UINT kCallMessage = WM_APP + 1;
@@ -40,4 +40,4 @@ bool LoopCalls::post(std::function<void()> call) const {
   return false;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

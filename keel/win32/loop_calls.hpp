@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // Runs functions on the event loop's thread, later. A message-only window carries them, so that
 // they also run while a modal loop (a dialog) has the thread.
@@ -19,4 +19,4 @@ class LoopCalls {
   HWND window_ = nullptr;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -6,7 +6,7 @@
 #include "window/window_placement.hpp"
 #include "window_icon.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 constexpr const wchar_t* kClassName = L"keel window";
@@ -32,7 +32,7 @@ SIZE outer_size(HWND window, PhysicalSize content) {
 }
 
 void apply_limits(HWND window, const WindowConfig& config, MINMAXINFO& info) {
-  auto limits = content_limits(config, scale_of(window));
+  auto limits = window::content_limits(config, scale_of(window));
   if (limits.min) {
     SIZE min = outer_size(window, *limits.min);
     info.ptMinTrackSize = {min.cx, min.cy};
@@ -92,16 +92,17 @@ DWORD ex_style_of(const WindowConfig& config) {
 
 void place(HWND window, const WindowConfig& config) {
   double scale = scale_of(window);
-  PhysicalSize content{to_physical(config.width, scale), to_physical(config.height, scale)};
+  PhysicalSize content{window::to_physical(config.width, scale),
+                       window::to_physical(config.height, scale)};
   SIZE outer = outer_size(window, content);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& work = monitor.rcWork;
-  PhysicalRect work_area{{work.left, work.top},
-                         {static_cast<uint32_t>(work.right - work.left),
-                          static_cast<uint32_t>(work.bottom - work.top)}};
-  auto at = opening_position(
+  window::PhysicalRect work_area{{work.left, work.top},
+                                 {static_cast<uint32_t>(work.right - work.left),
+                                  static_cast<uint32_t>(work.bottom - work.top)}};
+  auto at = window::opening_position(
       config, scale, {static_cast<uint32_t>(outer.cx), static_cast<uint32_t>(outer.cy)}, work_area);
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE);
   SetWindowPos(window, nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
@@ -119,7 +120,7 @@ std::optional<Error> register_main_window_class() {
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   type.lpszClassName = kClassName;
   if (!RegisterClassExW(&type)) {
-    return Error{"failed to register the window class: " + system_message(GetLastError())};
+    return Error{"failed to register the window class: " + system::system_message(GetLastError())};
   }
   return std::nullopt;
 }
@@ -127,14 +128,14 @@ std::optional<Error> register_main_window_class() {
 HWND create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
                         MainWindowEvents events, std::string& error) {
   auto data = std::make_unique<WindowData>(WindowData{config, std::move(events)});
-  std::wstring title = to_wide(config.title);
+  std::wstring title = system::to_wide(config.title);
   // Created hidden at the system's default place, so that its monitor, and with it the DPI to
   // size it by, is known before it is sized and shown.
   HWND window = CreateWindowExW(ex_style_of(config), kClassName, title.c_str(), style_of(config),
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), data.get());
   if (!window) {
-    error = "failed to create the window: " + system_message(GetLastError());
+    error = "failed to create the window: " + system::system_message(GetLastError());
     return nullptr;
   }
   data.release();  // the window owns it now
@@ -156,4 +157,4 @@ HWND create_main_window(const WindowConfig& config, const std::optional<Image>& 
   return window;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

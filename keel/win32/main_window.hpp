@@ -10,7 +10,7 @@
 #include "keel/context.hpp"
 #include "keel/error.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // A top-level window made from a window definition: its size in logical pixels at the DPI of
 // the monitor it opens on, its limits, its place, its switches and the default icon. It keeps
@@ -26,4 +26,4 @@ std::optional<Error> register_main_window_class();
 HWND create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
                         MainWindowEvents events, std::string& error);
 
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -5,13 +5,13 @@
 #include "engine/engine_discovery.hpp"
 #include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 HRESULT CALLBACK on_dialog_event(HWND, UINT event, WPARAM, LPARAM, LONG_PTR desktop) {
   if (event == TDN_HYPERLINK_CLICKED) {
     // The text's one link is the download page; it opens like any other address.
-    reinterpret_cast<Desktop*>(desktop)->open_url(std::string(kEngineDownloadUrl),
+    reinterpret_cast<Desktop*>(desktop)->open_url(std::string(engine::kEngineDownloadUrl),
                                                   [](std::optional<Error>) {});
   }
   return S_OK;
@@ -24,8 +24,8 @@ void show_missing_engine_dialog(HWND owner, Desktop& desktop) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
 
-  std::wstring title = to_wide(kMissingEngineTitle);
-  std::wstring content = to_wide(missing_engine_message());
+  std::wstring title = system::to_wide(engine::kMissingEngineTitle);
+  std::wstring content = system::to_wide(engine::missing_engine_message());
   TASKDIALOGCONFIG dialog{};
   dialog.cbSize = sizeof dialog;
   dialog.hwndParent = owner;
@@ -39,4 +39,4 @@ void show_missing_engine_dialog(HWND owner, Desktop& desktop) {
   TaskDialogIndirect(&dialog, nullptr, nullptr, nullptr);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -4,10 +4,10 @@
 
 #include "keel/desktop.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // The modal task dialog that says the web engine is missing, owned by `owner`; its download
 // link opens through `desktop`. Returns when the user closes it.
 void show_missing_engine_dialog(HWND owner, Desktop& desktop);
 
-}  // namespace keel::detail
+}  // namespace keel::win32

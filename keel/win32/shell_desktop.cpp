@@ -9,12 +9,12 @@
 
 #include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 // Opens `target` (an address or a path) with its default handler.
 std::optional<Error> shell_open(const std::string& target) {
-  std::wstring wide = to_wide(target);
+  std::wstring wide = system::to_wide(target);
   SHELLEXECUTEINFOW run{};
   run.cbSize = sizeof run;
   run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
@@ -22,7 +22,7 @@ std::optional<Error> shell_open(const std::string& target) {
   run.lpFile = wide.c_str();
   run.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&run)) return std::nullopt;
-  return Error{"failed to open " + target + ": " + system_message(GetLastError())};
+  return Error{"failed to open " + target + ": " + system::system_message(GetLastError())};
 }
 
 std::optional<Error> reveal(const std::vector<std::string>& paths) {
@@ -30,7 +30,7 @@ std::optional<Error> reveal(const std::vector<std::string>& paths) {
   std::map<std::wstring, std::vector<PIDLIST_ABSOLUTE>> by_folder;
   std::optional<Error> error;
   for (const auto& path : paths) {
-    std::wstring wide = to_wide(path);
+    std::wstring wide = system::to_wide(path);
     PIDLIST_ABSOLUTE item = ILCreateFromPathW(wide.c_str());
     if (!item) {
       error = Error{"failed to reveal " + path + ": no such item"};
@@ -46,7 +46,7 @@ std::optional<Error> reveal(const std::vector<std::string>& paths) {
                                   parent, static_cast<UINT>(selection.size()), selection.data(), 0)
                             : E_FAIL;
     if (FAILED(result) && !error)
-      error = Error{"failed to reveal items: " + system_message(result)};
+      error = Error{"failed to reveal items: " + system::system_message(result)};
     if (parent) ILFree(parent);
     for (auto item : items)
       ILFree(item);
@@ -72,4 +72,4 @@ void ShellDesktop::reveal_items(const std::vector<std::string>& paths, Done done
   finish(std::move(done), reveal(paths));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

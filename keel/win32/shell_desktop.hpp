@@ -3,7 +3,7 @@
 #include "keel/desktop.hpp"
 #include "loop_calls.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // The desktop's handlers through the shell's own way of opening things (ShellExecuteEx and the
 // file manager's selection), never a command line.
@@ -20,4 +20,4 @@ class ShellDesktop final : public Desktop {
   const LoopCalls& loop_;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::win32

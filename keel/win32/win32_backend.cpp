@@ -4,13 +4,20 @@
 
 #include "engine/engine_discovery.hpp"
 #include "engine_probe.hpp"
+#include "keel/fatal.hpp"
 #include "main_window.hpp"
 #include "missing_engine_dialog.hpp"
+#include "system/runtime_folder.hpp"
 #include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 std::optional<Error> Win32Backend::create_event_loop() {
+  // Before any web view exists: the engine reads the variable when its environment is made.
+  if (auto error =
+          system::apply_fixed_runtime_folder(app_.context().config.bundle.web_engine_install)) {
+    fatal(error->description);
+  }
   // Sizes are the window definition's logical pixels at each monitor's own DPI. The process
   // asks for this itself; the manifest declares no DPI awareness.
   if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
@@ -18,10 +25,11 @@ std::optional<Error> Win32Backend::create_event_loop() {
   }
   // The shell's file operations and the web engine want a single-threaded apartment.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com)) return Error{"failed to initialise COM: " + system_message(com)};
+  if (FAILED(com)) return Error{"failed to initialise COM: " + system::system_message(com)};
   if (auto error = register_main_window_class()) return error;
   if (!loop_calls_.create()) {
-    return Error{"failed to create the event loop's window: " + system_message(GetLastError())};
+    return Error{"failed to create the event loop's window: " +
+                 system::system_message(GetLastError())};
   }
   return std::nullopt;
 }
@@ -58,17 +66,17 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
 }
 
 std::optional<Error> Win32Backend::attach_web_view(HWND window) {
-  auto engine = find_engine(system_engine_probe());
-  if (!engine) {
+  auto found = engine::find_engine(system_engine_probe());
+  if (!found) {
     show_missing_engine_dialog(window, desktop_);
-    return Error{std::string(kMissingEngineError)};
+    return Error{std::string(engine::kMissingEngineError)};
   }
   return Error{std::string(kNoWebViewHost) + " (the WebView2 runtime was found in " +
-               engine->folder + ")"};
+               found->folder + ")"};
 }
 
 bool Win32Backend::deliver_to_webview(std::string_view, uint64_t, const nlohmann::json&) {
   return false;  // no web view exists on this platform yet
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

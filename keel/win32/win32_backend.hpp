@@ -11,7 +11,7 @@
 #include "shell_desktop.hpp"
 #include "win32_shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // The Win32 message loop and top-level windows. Each window's web view needs the web engine,
 // which is looked for once the window exists.
@@ -38,4 +38,4 @@ class Win32Backend final : public Backend {
   ShellDesktop desktop_{loop_calls_};
 };
 
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -4,7 +4,7 @@
 
 #include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 constexpr double kBaseDpi = USER_DEFAULT_SCREEN_DPI;
@@ -23,7 +23,7 @@ std::optional<Monitor> describe(HMONITOR handle) {
   info.cbSize = sizeof info;
   if (!handle || !GetMonitorInfoW(handle, &info)) return std::nullopt;
   Monitor monitor;
-  monitor.name = to_utf8(info.szDevice);
+  monitor.name = system::to_utf8(info.szDevice);
   monitor.position = position_of(info.rcMonitor);
   monitor.size = size_of(info.rcMonitor);
   monitor.work_position = position_of(info.rcWork);
@@ -62,7 +62,7 @@ std::optional<WindowState> Win32ShellOps::window_state(std::string_view label) c
   std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   title.resize(
       static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  state.title = to_utf8(title);
+  state.title = system::to_utf8(title);
   state.scale_factor = GetDpiForWindow(window) / kBaseDpi;
   RECT client{}, frame{};
   GetClientRect(window, &client);
@@ -121,4 +121,4 @@ std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
   return Error{kNoWebViewHost};
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "groups/shell_ops.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::win32 {
 
 // Windows and monitors as the built-in command groups see them.
 class Win32ShellOps final : public ShellOps {
@@ -32,4 +32,4 @@ class Win32ShellOps final : public ShellOps {
 // The answer where the web engine would be needed; the engine's host is not built yet.
 inline constexpr const char* kNoWebViewHost = "the web view host is not built on this platform yet";
 
-}  // namespace keel::detail
+}  // namespace keel::win32

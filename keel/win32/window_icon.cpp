@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace keel::detail {
+namespace keel::win32 {
 
 HICON make_icon(const Image& image) {
   if (image.width == 0 || image.height == 0 ||
@@ -45,4 +45,4 @@ HICON make_icon(const Image& image) {
   return icon;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::win32

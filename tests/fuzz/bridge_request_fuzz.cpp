@@ -15,7 +15,7 @@
 
 namespace {
 
-using keel::detail::App;
+using keel::App;
 
 std::string_view take_line(std::string_view& input) {
   auto end = input.find('\n');
@@ -49,17 +49,17 @@ bool read_name(keel::Invocation& invocation) {
 }
 
 struct Shell {
-  keel::detail::EventHub events{
+  keel::groups::EventHub events{
       [](std::string_view, uint64_t, const nlohmann::json&) { return true; }};
-  keel::detail::ResourceTable resources;
-  keel::detail::ChannelTable channels;
+  keel::groups::ResourceTable resources;
+  keel::groups::ChannelTable channels;
   std::unique_ptr<App> app;
 
   Shell() {
     std::vector<std::unique_ptr<keel::Plugin>> groups;
-    groups.push_back(keel::detail::make_event_group(events));
-    groups.push_back(keel::detail::make_resources_group(resources));
-    groups.push_back(keel::detail::make_channel_group(channels));
+    groups.push_back(keel::groups::make_event_group(events));
+    groups.push_back(keel::groups::make_resources_group(resources));
+    groups.push_back(keel::groups::make_channel_group(channels));
     app = std::make_unique<App>(context_with_grants(), std::move(groups), read_name);
     if (app->initialize_plugins()) std::abort();
     channel = channels.open({"main", 1, "keel://localhost"});
@@ -81,15 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto key = take_line(input);
   auto url = take_line(input);
   auto origin = take_line(input);
-  keel::detail::WireBody body;
+  keel::bridge::WireBody body;
   if (flags & 2) {
     body = std::vector<uint8_t>(input.begin(), input.end());
   } else {
-    body = keel::detail::JsonText{std::string(input)};
+    body = keel::bridge::JsonText{std::string(input)};
   }
   auto& bridge = shell.app->bridge();
-  keel::detail::Request request{
-      keel::detail::JsonText{std::string(command)},
+  keel::bridge::Request request{
+      keel::bridge::JsonText{std::string(command)},
       std::move(body),
       flags & 1 ? bridge.run_key() : std::string(key),
       {"main", "main", std::string(url), std::string(origin), flags & 4 ? 2u : 1u}};

@@ -6,7 +6,7 @@
 
 #include "keel/app_origin.hpp"
 #include "keel/serve.hpp"
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A policy is always configured here, so exactly the pages carry it.
   bool page = response.status == 200 && response.headers[1].name == "Content-Security-Policy";
   std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-  if (page && !keel::is_valid_utf8(body)) std::abort();
+  if (page && !keel::text::is_valid_utf8(body)) std::abort();
   return 0;
 }

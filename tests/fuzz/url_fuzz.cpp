@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "idna.hpp"
 #include "keel/url.hpp"
+#include "url/idna.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ void check_ascii_domain_shortcut(std::string_view domain) {
     lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   }
   if (has_ace_label(domain)) return;
-  auto ascii = keel::idna::domain_to_ascii(domain);
+  auto ascii = keel::url::idna::domain_to_ascii(domain);
   if (!ascii || *ascii != lower) std::abort();
 }
 

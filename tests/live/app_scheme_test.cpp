@@ -51,9 +51,9 @@ class TestView {
  public:
   explicit TestView(const keel::WindowUrl& created_with) {
     web_context_ = webkit_web_context_new_ephemeral();
-    keel::detail::register_app_scheme(web_context_, shell_context());
+    keel::gtk::register_app_scheme(web_context_, shell_context());
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web_context_));
-    keel::detail::set_creation_origin(view_, created_with);
+    keel::gtk::set_creation_origin(view_, created_with);
     WebKitUserScript* bridge =
         webkit_user_script_new(kBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "child_process.hpp"
-#include "error_page.hpp"
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
+#include "pages/error_page.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
-using keel::detail::load_failure_sentence;
-using keel::detail::LoadFailure;
+using keel::pages::load_failure_sentence;
+using keel::pages::LoadFailure;
 
 namespace {
 

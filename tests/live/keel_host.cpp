@@ -40,7 +40,7 @@
 namespace {
 
 WebKitWebView* view = nullptr;
-keel::detail::App* app = nullptr;
+keel::App* app = nullptr;
 
 void emit(const nlohmann::json& line) {
   std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
   // Test pages run the test's scripts; the program's policy is for its own files.
   context.config.app.security.csp.reset();
 
-  keel::detail::testing::set_webview_hook(on_webview);
-  keel::detail::testing::set_app_hook([](keel::detail::App& running) { app = &running; });
+  keel::gtk::testing::set_webview_hook(on_webview);
+  keel::gtk::testing::set_app_hook([](keel::App& running) { app = &running; });
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());
   builder.invoke_handler(&corvane::dispatch_command);

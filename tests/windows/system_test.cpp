@@ -8,12 +8,12 @@
 #include <array>
 #include <vector>
 
-#include "idna.hpp"
 #include "keel/fatal.hpp"
 #include "keel/thread.hpp"
 #include "keel/url.hpp"
 #include "system/random_bytes.hpp"
-#include "thread_name.hpp"
+#include "system/thread_name.hpp"
+#include "url/idna.hpp"
 #include "window_icon.hpp"
 
 namespace {
@@ -24,13 +24,13 @@ TEST(Win32Thread, ReservesTheAskedStackAndKeepsItsName) {
   std::string name;
   auto run = keel::run_on_thread("create generated application context", kStack, [&] {
     GetCurrentThreadStackLimits(&low, &high);
-    name = keel::detail::current_thread_name();
+    name = keel::system::current_thread_name();
   });
   ASSERT_FALSE(run.spawn_error);
   EXPECT_FALSE(run.failed);
   EXPECT_EQ(high - low, kStack);
   EXPECT_EQ(name, "create generated application context");
-  EXPECT_EQ(keel::detail::current_thread_name(), "main");
+  EXPECT_EQ(keel::system::current_thread_name(), "main");
 }
 
 TEST(Win32Thread, SystemSeesTheThreadsName) {
@@ -58,8 +58,8 @@ TEST(Win32Thread, AFatalErrorEndsOnlyTheThread) {
 
 TEST(Win32RandomBytes, FillsTheBuffer) {
   std::array<uint8_t, 64> first{}, second{};
-  ASSERT_FALSE(keel::detail::fill_random_bytes(first));
-  ASSERT_FALSE(keel::detail::fill_random_bytes(second));
+  ASSERT_FALSE(keel::system::random_bytes(first));
+  ASSERT_FALSE(keel::system::random_bytes(second));
   EXPECT_NE(first, second);
 }
 
@@ -72,13 +72,13 @@ bool system_has_icu() {
 
 TEST(Win32Idna, NonAsciiDomainsNeedTheSystemsIcu) {
   if (system_has_icu()) {
-    EXPECT_EQ(keel::idna::domain_to_ascii("b\xC3\xBC"
-                                          "cher.example"),
+    EXPECT_EQ(keel::url::idna::domain_to_ascii("b\xC3\xBC"
+                                               "cher.example"),
               "xn--bcher-kva.example");
   } else {
     EXPECT_FALSE(
-        keel::idna::domain_to_ascii("b\xC3\xBC"
-                                    "cher.example"));
+        keel::url::idna::domain_to_ascii("b\xC3\xBC"
+                                         "cher.example"));
     EXPECT_FALSE(
         keel::Url::parse("https://b\xC3\xBC"
                          "cher.example/"))
@@ -91,7 +91,7 @@ TEST(Win32Idna, NonAsciiDomainsNeedTheSystemsIcu) {
 
 }  // namespace
 
-namespace keel::detail {
+namespace keel::win32 {
 namespace {
 
 TEST(Win32WindowIcon, RgbaBecomesAnAlphaIconOfTheSameSize) {
@@ -119,4 +119,4 @@ TEST(Win32WindowIcon, APartialImageMakesNoIcon) {
 }
 
 }  // namespace
-}  // namespace keel::detail
+}  // namespace keel::win32

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "runtime_folder.hpp"
+#include "system/runtime_folder.hpp"
 
-namespace keel::detail {
+namespace keel::engine {
 namespace {
 
 // The updater's application ids of the engine's channels, stable first.
@@ -28,7 +28,8 @@ std::string engine_library(std::string_view folder) {
 }
 
 std::optional<EngineInstallation> find_engine(const EngineProbe& probe) {
-  if (auto folder = probe.environment(kWebEngineFolderVariable); folder && !folder->empty()) {
+  if (auto folder = probe.environment(system::kWebEngineFolderVariable);
+      folder && !folder->empty()) {
     // The variable decides: an unusable folder is not replaced by an installed runtime.
     if (!probe.file_exists(engine_library(*folder))) return std::nullopt;
     return EngineInstallation{EngineInstallation::Kind::fixed_folder, *folder, ""};
@@ -55,4 +56,4 @@ std::string missing_engine_message() {
          "this one.";
 }
 
-}  // namespace keel::detail
+}  // namespace keel::engine

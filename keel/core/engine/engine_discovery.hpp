@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::engine {
 
 // Where the system's web engine on Windows (the WebView2 runtime) is installed, found before a
 // web view is created. Paths are UTF-8 with backslashes.
@@ -47,4 +47,4 @@ inline constexpr std::string_view kMissingEngineTitle = "Error";
 // The error that window creation fails with after the dialog.
 inline constexpr std::string_view kMissingEngineError = "Could not find the WebView2 Runtime";
 
-}  // namespace keel::detail
+}  // namespace keel::engine

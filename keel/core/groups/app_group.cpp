@@ -1,10 +1,34 @@
+#include <array>
 #include <mutex>
 
 #include "groups/bundle_type.hpp"
 #include "groups/groups.hpp"
 #include "shell_version.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 15> kAppCommands = {"app_hide",
+                                                           "app_show",
+                                                           "bundle_type",
+                                                           "default_window_icon",
+                                                           "fetch_data_store_identifiers",
+                                                           "identifier",
+                                                           "name",
+                                                           "register_listener",
+                                                           "remove_data_store",
+                                                           "remove_listener",
+                                                           "set_app_theme",
+                                                           "set_dock_visibility",
+                                                           "shell_version",
+                                                           "supports_multiple_windows",
+                                                           "version"};
+constexpr std::array<std::string_view, 8> kAppDefaults = {
+    "version",         "name",
+    "shell_version",   "identifier",
+    "bundle_type",     "register_listener",
+    "remove_listener", "supports_multiple_windows"};
+constexpr access::Vocabulary kAppVocabulary{"core:app", kAppCommands, kAppDefaults};
 
 std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
                                        EventHub& events) {
@@ -34,7 +58,7 @@ std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment
       {"remove_listener", [&events](const Call& call) { return unlisten_command(events, call); }},
       {"supports_multiple_windows", [](const Call&) { return json(true); }},
   };
-  return std::make_unique<CommandGroup>("app", std::move(commands));
+  return std::make_unique<CommandGroup>(kAppVocabulary, std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -5,7 +5,7 @@
 
 #include "groups/environment.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The absolute path of a base directory named as pages name it ("appData", "download", ...),
 // found the XDG way; the app folders are the identifier's folder in the user's config, data,
@@ -14,4 +14,4 @@ namespace keel::detail {
 std::string base_directory(std::string_view name, const Environment& environment,
                            std::string_view identifier);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

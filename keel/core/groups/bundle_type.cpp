@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 // dpkg keeps one file list per installed package, "<package>.list", a path per line.
@@ -34,4 +34,4 @@ std::optional<std::string> bundle_type(const Environment& environment,
   return std::nullopt;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -6,7 +6,7 @@
 
 #include "groups/environment.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // How the running program was installed: "appimage" inside an AppImage, "deb" when a Debian
 // package lists its executable, nothing otherwise (a build tree, a copied file, another
@@ -14,4 +14,4 @@ namespace keel::detail {
 std::optional<std::string> bundle_type(
     const Environment& environment, const std::filesystem::path& dpkg_info = "/var/lib/dpkg/info");
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The sender of a call as the web engine reports it: its web view, the frame in it and that
 // frame's document origin. What a page holds in the shell (channels, resources, listeners)
@@ -18,4 +18,4 @@ struct Caller {
 // Whether a caller holds the entry it names by id.
 enum class Holding { yours, someone_elses, none };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,6 +1,6 @@
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels) {
   CommandGroup::Commands commands{
@@ -22,4 +22,4 @@ std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels) {
   return std::make_unique<CommandGroup>(std::string(kChannelGroup), std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

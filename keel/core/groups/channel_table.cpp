@@ -1,6 +1,6 @@
 #include "groups/channel_table.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 uint64_t ChannelTable::open(Caller owner) {
   std::lock_guard lock(mutex_);
@@ -32,4 +32,4 @@ void ChannelTable::drop_webview(std::string_view webview) {
                 [webview](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

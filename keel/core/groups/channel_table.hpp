@@ -12,7 +12,7 @@
 
 #include "groups/caller.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // Channels that carry streamed data from native code to one page: the producer queues
 // messages, the page fetches what has queued. A channel belongs to the caller it was opened
@@ -38,4 +38,4 @@ class ChannelTable {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -5,7 +5,7 @@
 
 #include "keel/grant_checker.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 namespace {
 
 std::string quoted(std::string_view name) {
@@ -75,6 +75,17 @@ std::string Call::webview_label_argument() const {
   return optional_string("label").value_or(std::string(webview_label()));
 }
 
+CommandGroup::CommandGroup(const access::Vocabulary& vocabulary, Commands commands)
+    : CommandGroup(std::string(vocabulary.plugin.substr(vocabulary.plugin.find(':') + 1)),
+                   std::move(commands)) {}
+
+std::vector<std::string_view> CommandGroup::command_names() const {
+  std::vector<std::string_view> names;
+  for (const auto& [name, command] : commands_)
+    names.emplace_back(name);
+  return names;
+}
+
 bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
   auto found = commands_.find(command);
   if (found == commands_.end()) {
@@ -104,4 +115,4 @@ std::string not_available_message(std::string_view group, std::string_view comma
          " is not available on this platform yet";
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

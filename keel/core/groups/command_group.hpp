@@ -11,10 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/vocabulary.hpp"
 #include "groups/caller.hpp"
 #include "keel/plugin.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // A command's answer to bad input or a failed query; the group turns it into the page's error.
 class CommandError : public std::runtime_error {
@@ -69,10 +70,15 @@ class CommandGroup final : public Plugin {
 
   CommandGroup(std::string name, Commands commands)
       : name_(std::move(name)), commands_(std::move(commands)) {}
+  // Named as pages name it: "core:window" is the group "window".
+  CommandGroup(const access::Vocabulary& vocabulary, Commands commands);
 
   std::string_view name() const override { return name_; }
   std::optional<Error> initialize(Runtime&, const nlohmann::json&) override { return {}; }
   bool handle(std::string_view command, Invocation& invocation) override;
+
+  // The commands this group has handlers for.
+  std::vector<std::string_view> command_names() const;
 
  private:
   std::string name_;
@@ -82,4 +88,4 @@ class CommandGroup final : public Plugin {
 // "plugin:<group>|<command> is not available on this platform yet"
 std::string not_available_message(std::string_view group, std::string_view command);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

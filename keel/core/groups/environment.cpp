@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "executable.hpp"
+#include "system/executable.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 std::optional<std::string> ProcessEnvironment::variable(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
@@ -31,9 +31,9 @@ std::optional<std::string> ProcessEnvironment::current_directory() const {
 }
 
 std::optional<std::string> ProcessEnvironment::executable() const {
-  auto path = current_executable();
+  auto path = system::current_executable();
   if (!path) return std::nullopt;
   return path->string();
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

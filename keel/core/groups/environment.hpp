@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::groups {
 
 // What the path and app groups read from the process and its user's settings.
 class Environment {
@@ -26,4 +26,4 @@ class ProcessEnvironment final : public Environment {
   std::optional<std::string> executable() const override;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

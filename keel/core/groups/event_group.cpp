@@ -1,6 +1,15 @@
+#include <array>
+
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 4> kEventCommands = {"emit", "emit_to", "listen",
+                                                            "unlisten"};
+constexpr std::array<std::string_view, 4> kEventDefaults = {"listen", "unlisten", "emit",
+                                                            "emit_to"};
+constexpr access::Vocabulary kEventVocabulary{"core:event", kEventCommands, kEventDefaults};
 namespace {
 
 using nlohmann::json;
@@ -60,7 +69,7 @@ std::unique_ptr<Plugin> make_event_group(EventHub& events) {
          return json();
        }},
   };
-  return std::make_unique<CommandGroup>("event", std::move(commands));
+  return std::make_unique<CommandGroup>(kEventVocabulary, std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace keel::detail {
+namespace keel::groups {
 
 bool EventHub::valid_event_name(std::string_view event) {
   return !event.empty() && std::ranges::all_of(event, [](char c) {
@@ -67,4 +67,4 @@ void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -12,7 +12,7 @@
 
 #include "groups/caller.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The listeners that pages register for named events, and the delivery of emitted events to
 // them. A listener belongs to the caller that registered it, in whose web view its page
@@ -61,4 +61,4 @@ class EventHub {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -7,16 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/vocabulary.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/command_group.hpp"
 #include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
-#include "groups/shell_ops.hpp"
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // The channel group and its one command, which the grant check lets through for every page.
 inline constexpr std::string_view kChannelGroup =
@@ -33,6 +34,21 @@ std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment
                                        EventHub& events);
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
+// Groups this platform does not offer yet.
+std::unique_ptr<Plugin> make_image_group();
+std::unique_ptr<Plugin> make_menu_group();
+std::unique_ptr<Plugin> make_tray_group();
+
+// Each group's vocabulary, defined beside its handlers.
+extern const access::Vocabulary kPathVocabulary;
+extern const access::Vocabulary kEventVocabulary;
+extern const access::Vocabulary kWindowVocabulary;
+extern const access::Vocabulary kWebviewVocabulary;
+extern const access::Vocabulary kAppVocabulary;
+extern const access::Vocabulary kResourcesVocabulary;
+extern const access::Vocabulary kImageVocabulary;
+extern const access::Vocabulary kMenuVocabulary;
+extern const access::Vocabulary kTrayVocabulary;
 
 // The event group's listen and unlisten, which the app group shares for its own listeners;
 // `target` nothing makes an application listener.
@@ -40,4 +56,4 @@ nlohmann::json listen_command(EventHub& events, const Call& call,
                               std::optional<std::string> target);
 nlohmann::json unlisten_command(EventHub& events, const Call& call);
 
-}  // namespace keel::detail
+}  // namespace keel::groups

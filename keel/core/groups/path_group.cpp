@@ -4,7 +4,16 @@
 #include "groups/groups.hpp"
 #include "groups/paths.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 8> kPathCommands = {
+    "basename", "dirname",   "extname", "is_absolute",
+    "join",     "normalize", "resolve", "resolve_directory"};
+constexpr std::array<std::string_view, 8> kPathDefaults = {
+    "resolve_directory", "resolve", "normalize", "join",
+    "dirname",           "extname", "basename",  "is_absolute"};
+constexpr access::Vocabulary kPathVocabulary{"core:path", kPathCommands, kPathDefaults};
 
 std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier) {
   using nlohmann::json;
@@ -35,7 +44,7 @@ std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::str
       {"is_absolute",
        [](const Call& call) { return json(paths::is_absolute(call.string("path"))); }},
   };
-  return std::make_unique<CommandGroup>("path", std::move(commands));
+  return std::make_unique<CommandGroup>(kPathVocabulary, std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace keel::detail::paths {
+namespace keel::groups::paths {
 namespace {
 
 // Resolves "." and ".." over the parts of `path`; "" when nothing remains.
@@ -104,4 +104,4 @@ std::string extname(std::string_view path) {
   return name.substr(dot);
 }
 
-}  // namespace keel::detail::paths
+}  // namespace keel::groups::paths

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail::paths {
+namespace keel::groups::paths {
 
 // Lexical POSIX path operations on strings: nothing here touches the file system.
 // "." and ".." are resolved by name, repeated slashes collapse, and a relative path may climb
@@ -25,4 +25,4 @@ std::string basename(std::string_view path, std::string_view suffix = {});
 // files such as ".profile".
 std::string extname(std::string_view path);
 
-}  // namespace keel::detail::paths
+}  // namespace keel::groups::paths

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace keel::detail {
+namespace keel::groups {
 
 uint64_t ResourceTable::add(Caller owner, std::shared_ptr<Resource> resource) {
   std::lock_guard lock(mutex_);
@@ -37,4 +37,4 @@ void ResourceTable::drop_webview(std::string_view webview) {
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -9,7 +9,7 @@
 
 #include "groups/caller.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
 
 // A native object that a page holds by id, such as an image or a menu.
 class Resource {
@@ -38,4 +38,4 @@ class ResourceTable {
   uint64_t next_id_ = 1;
 };
 
-}  // namespace keel::detail
+}  // namespace keel::groups

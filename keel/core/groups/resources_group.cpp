@@ -1,6 +1,13 @@
+#include <array>
+
 #include "groups/groups.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 1> kResourcesCommands = {"close"};
+constexpr access::Vocabulary kResourcesVocabulary{"core:resources", kResourcesCommands,
+                                                  kResourcesCommands};
 
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
   CommandGroup::Commands commands{
@@ -18,7 +25,7 @@ std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
          return nlohmann::json();
        }},
   };
-  return std::make_unique<CommandGroup>("resources", std::move(commands));
+  return std::make_unique<CommandGroup>(kResourcesVocabulary, std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

@@ -1,6 +1,6 @@
 #include "groups/shell_json.hpp"
 
-namespace keel::detail {
+namespace keel {
 
 void to_json(nlohmann::json& out, const PhysicalPosition& position) {
   out = {{"x", position.x}, {"y", position.y}};
@@ -18,4 +18,4 @@ void to_json(nlohmann::json& out, const Monitor& monitor) {
          {"workArea", {{"position", monitor.work_position}, {"size", monitor.work_size}}}};
 }
 
-}  // namespace keel::detail
+}  // namespace keel

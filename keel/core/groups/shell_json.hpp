@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/shell_ops.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+// In the types' own namespace, where the JSON library looks for them.
+namespace keel {
 
 // The JSON shapes pages receive: {"x","y"}, {"width","height"} and monitors as
 // {"name","size","position","scaleFactor","workArea":{"position","size"}}.
@@ -12,4 +13,4 @@ void to_json(nlohmann::json& out, const PhysicalPosition& position);
 void to_json(nlohmann::json& out, const PhysicalSize& size);
 void to_json(nlohmann::json& out, const Monitor& monitor);
 
-}  // namespace keel::detail
+}  // namespace keel

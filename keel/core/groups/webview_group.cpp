@@ -1,9 +1,33 @@
 #include <algorithm>
+#include <array>
 
 #include "groups/groups.hpp"
 #include "groups/shell_json.hpp"
 
-namespace keel::detail {
+namespace keel::groups {
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 18> kWebviewCommands = {"clear_all_browsing_data",
+                                                               "create_webview",
+                                                               "create_webview_window",
+                                                               "get_all_webviews",
+                                                               "internal_toggle_devtools",
+                                                               "print",
+                                                               "reparent",
+                                                               "set_webview_auto_resize",
+                                                               "set_webview_background_color",
+                                                               "set_webview_focus",
+                                                               "set_webview_position",
+                                                               "set_webview_size",
+                                                               "set_webview_zoom",
+                                                               "webview_close",
+                                                               "webview_hide",
+                                                               "webview_position",
+                                                               "webview_show",
+                                                               "webview_size"};
+constexpr std::array<std::string_view, 4> kWebviewDefaults = {
+    "get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"};
+constexpr access::Vocabulary kWebviewVocabulary{"core:webview", kWebviewCommands, kWebviewDefaults};
 namespace {
 
 using nlohmann::json;
@@ -39,7 +63,7 @@ std::unique_ptr<Plugin> make_webview_group(ShellOps& shell) {
          return json();
        }},
   };
-  return std::make_unique<CommandGroup>("webview", std::move(commands));
+  return std::make_unique<CommandGroup>(kWebviewVocabulary, std::move(commands));
 }
 
-}  // namespace keel::detail
+}  // namespace keel::groups

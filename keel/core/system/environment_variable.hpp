@@ -1,12 +1,13 @@
 #pragma once
 
-#include <filesystem>
+#include <optional>
 #include <string>
 
-namespace keel::detail {
+#include "keel/error.hpp"
 
-// Sets a variable of the process's environment, where the system's own libraries read it too;
-// false when the system refuses.
-bool set_environment_variable(const std::string& name, const std::filesystem::path& value);
+namespace keel::system {
 
-}  // namespace keel::detail
+// Sets a variable of this process's environment, replacing any value it had.
+std::optional<Error> set_environment_variable(const std::string& name, const std::string& value);
+
+}  // namespace keel::system

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
-namespace keel::detail {
+#include "keel/error.hpp"
 
-// Fills `bytes` from the system's cryptographic random source; the system's description of
-// the failure when it cannot.
-std::optional<std::string> fill_random_bytes(std::span<uint8_t> bytes);
+namespace keel::system {
 
-}  // namespace keel::detail
+// Fills `bytes` from the system's cryptographically secure source.
+std::optional<Error> random_bytes(std::span<uint8_t> bytes);
+
+}  // namespace keel::system

@@ -1,8 +1,8 @@
 #include "system/thread_start.hpp"
 
-#include "thread_name.hpp"
+#include "system/thread_name.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 namespace {
 
 thread_local std::string t_name;
@@ -38,4 +38,4 @@ void run_thread_start(ThreadStart& start) {
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

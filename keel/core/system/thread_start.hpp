@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace keel::detail {
+namespace keel::system {
 
 // What a thread of run_on_thread starts with and how it ended.
 struct ThreadStart {
@@ -22,4 +22,4 @@ bool is_main_thread();
 void set_system_thread_name(const std::string& name);
 std::optional<std::string> system_thread_name();
 
-}  // namespace keel::detail
+}  // namespace keel::system

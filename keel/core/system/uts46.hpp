@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace keel::detail {
+namespace keel::system {
 
 // ICU's UTS #46 interface as both platforms use it: the system's ICU is linked on one and
 // loaded at run time on the other, so its values are spelled out here once.
@@ -42,4 +42,4 @@ std::optional<std::string> uts46_to_ascii(std::string_view domain, Convert conve
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace keel::detail {
+namespace keel::window {
 
 uint32_t to_physical(double logical, double scale) {
   double physical = std::lround(logical * scale);
@@ -40,4 +40,4 @@ std::optional<PhysicalPosition> opening_position(const WindowConfig& window, dou
                           centre(work_area.position.y, work_area.size.height, outer.height)};
 }
 
-}  // namespace keel::detail
+}  // namespace keel::window

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "groups/shell_ops.hpp"
 #include "keel/config.hpp"
+#include "shell_ops.hpp"
 
-namespace keel::detail {
+namespace keel::window {
 
 // Rectangles in physical pixels on the desktop.
 struct PhysicalRect {
@@ -30,4 +30,4 @@ ContentLimits content_limits(const WindowConfig& window, double scale);
 std::optional<PhysicalPosition> opening_position(const WindowConfig& window, double scale,
                                                  PhysicalSize outer, const PhysicalRect& work_area);
 
-}  // namespace keel::detail
+}  // namespace keel::window

@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge_protocol.hpp"
+
 namespace {
+
+namespace protocol = keel::gtk::protocol;
 
 struct Setup {
   std::string key;
@@ -123,13 +127,13 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   } else if (error) {
     refuse(call, "the command bridge is not available");
   } else {
-    if (g_strcmp0(webkit_user_message_get_name(reply), "keel:reply") == 0) {
+    if (g_strcmp0(webkit_user_message_get_name(reply), protocol::kReply) == 0) {
       gboolean ok = FALSE;
       const char* text = nullptr;
-      g_variant_get(webkit_user_message_get_parameters(reply), "(b&s)", &ok, &text);
+      g_variant_get(webkit_user_message_get_parameters(reply), protocol::kReplyRead, &ok, &text);
       settle(call, ok, text);
     }
-    // "keel:discarded": a call without the key gets no answer; its promise stays pending.
+    // protocol::kDiscarded: a call without the key gets no answer; its promise stays pending.
     free_call(call);
   }
   g_clear_object(&reply);
@@ -193,11 +197,11 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, D
     char* given_key = text_or_empty(key);
     const char* uri = webkit_frame_get_uri(frame);
     GVariant* params =
-        g_variant_new("(ssvsst)", name, given_key, body_variant(body), uri ? uri : "",
+        g_variant_new(protocol::kInvokeType, name, given_key, body_variant(body), uri ? uri : "",
                       document->origin.c_str(), guint64{webkit_frame_get_id(frame)});
     g_free(name);
     g_free(given_key);
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new("keel:invoke", params),
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kInvoke, params),
                                          nullptr, on_reply, call);
   }
   g_clear_object(&frame);
@@ -239,7 +243,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension*, const GVariant* data) {
   auto* variant = const_cast<GVariant*>(data);
-  if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ssas)"))) {
+  if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE(protocol::kSetupType))) {
     std::fputs("keel: the command bridge extension was loaded without its setup\n", stderr);
     return;
   }
@@ -247,7 +251,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   const char* key = nullptr;
   const char* bridge = nullptr;
   GVariantIter* scripts = nullptr;
-  g_variant_get(variant, "(&s&sas)", &key, &bridge, &scripts);
+  g_variant_get(variant, protocol::kSetupRead, &key, &bridge, &scripts);
   setup->key = key;
   setup->bridge_script = bridge;
   const char* script = nullptr;

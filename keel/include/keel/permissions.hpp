@@ -75,8 +75,8 @@ PermissionCatalogue builtin_permissions();
 
 // Applies the grants to the catalogue for `platform`. Fails when a member names nothing in the
 // catalogue or a pattern does not compile.
-std::variant<GrantTable, Error> resolve_grants(const PermissionCatalogue& catalogue,
-                                               std::span<const Grant> grants,
-                                               Platform platform = current_platform());
+Result<GrantTable> resolve_grants(const PermissionCatalogue& catalogue,
+                                  std::span<const Grant> grants,
+                                  Platform platform = current_platform());
 
 }  // namespace keel

@@ -1,11 +1,14 @@
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "system/environment_variable.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
-bool set_environment_variable(const std::string& name, const std::filesystem::path& value) {
-  return setenv(name.c_str(), value.c_str(), 1) == 0;
+std::optional<Error> set_environment_variable(const std::string& name, const std::string& value) {
+  if (setenv(name.c_str(), value.c_str(), 1) != 0) return Error{std::strerror(errno)};
+  return std::nullopt;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -1,8 +1,8 @@
-#include "executable.hpp"
+#include "system/executable.hpp"
 
 #include <system_error>
 
-namespace keel::detail {
+namespace keel::system {
 
 std::optional<std::filesystem::path> current_executable() {
   std::error_code ec;
@@ -11,4 +11,4 @@ std::optional<std::filesystem::path> current_executable() {
   return path;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -1,24 +1,24 @@
 #include <unicode/uidna.h>
 
-#include "idna.hpp"
 #include "system/uts46.hpp"
+#include "url/idna.hpp"
 
-namespace keel::idna {
+namespace keel::url::idna {
 namespace {
 
-static_assert(detail::uts46::kOptions ==
+static_assert(system::uts46::kOptions ==
               (UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII));
-static_assert(detail::uts46::kIgnoredErrors ==
+static_assert(system::uts46::kIgnoredErrors ==
               (UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
                UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4));
-static_assert(detail::uts46::kBufferOverflow == U_BUFFER_OVERFLOW_ERROR);
+static_assert(system::uts46::kBufferOverflow == U_BUFFER_OVERFLOW_ERROR);
 
 // Opened once: ICU's UTS #46 object is immutable and safe to share between threads.
 const UIDNA* uts46() {
   static const UIDNA* const instance = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UIDNA* idna = uidna_openUTS46(detail::uts46::kOptions, &status);
+    UIDNA* idna = uidna_openUTS46(system::uts46::kOptions, &status);
     return U_SUCCESS(status) ? idna : nullptr;
   }();
   return instance;
@@ -29,7 +29,7 @@ const UIDNA* uts46() {
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
   if (!idna) return std::nullopt;
-  return detail::uts46_to_ascii(domain, [idna](const char* in, int32_t in_length, char* out,
+  return system::uts46_to_ascii(domain, [idna](const char* in, int32_t in_length, char* out,
                                                int32_t capacity, uint32_t& errors, int& status) {
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     UErrorCode code = U_ZERO_ERROR;
@@ -40,4 +40,4 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   });
 }
 
-}  // namespace keel::idna
+}  // namespace keel::url::idna

@@ -7,7 +7,7 @@
 #include "system/thread_start.hpp"
 
 namespace keel {
-namespace detail {
+namespace system {
 
 bool is_main_thread() {
   return gettid() == getpid();
@@ -24,12 +24,12 @@ std::optional<std::string> system_thread_name() {
   return std::nullopt;
 }
 
-}  // namespace detail
+}  // namespace system
 
 namespace {
 
 void* thread_entry(void* arg) {
-  detail::run_thread_start(*static_cast<detail::ThreadStart*>(arg));
+  system::run_thread_start(*static_cast<system::ThreadStart*>(arg));
   return nullptr;
 }
 
@@ -37,7 +37,7 @@ void* thread_entry(void* arg) {
 
 ThreadRun run_on_thread(const std::string& name, std::size_t stack_bytes,
                         std::function<void()> body) {
-  detail::ThreadStart start{name, std::move(body)};
+  system::ThreadStart start{name, std::move(body)};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_t thread;

@@ -1,14 +1,17 @@
 #include <cstdlib>
 
 #include "system/environment_variable.hpp"
+#include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
-bool set_environment_variable(const std::string& name, const std::filesystem::path& value) {
-  // The runtime's own copy and the process environment both change, so that system libraries
-  // (which read the latter) see the value.
-  std::wstring wide_name(name.begin(), name.end());  // variable names are ASCII
-  return _wputenv_s(wide_name.c_str(), value.c_str()) == 0;
+std::optional<Error> set_environment_variable(const std::string& name, const std::string& value) {
+  // Both the C runtime's copy and the process environment change, so that system libraries,
+  // which read the latter, see the value.
+  if (errno_t error = _wputenv_s(to_wide(name).c_str(), to_wide(value).c_str()); error != 0) {
+    return Error{"the C runtime refused it (error " + std::to_string(error) + ")"};
+  }
+  return std::nullopt;
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "executable.hpp"
+#include "system/executable.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
 std::optional<std::filesystem::path> current_executable() {
   std::wstring path(MAX_PATH, L'\0');
@@ -19,4 +19,4 @@ std::optional<std::filesystem::path> current_executable() {
   }
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "idna.hpp"
 #include "system/uts46.hpp"
+#include "url/idna.hpp"
 
-namespace keel::idna {
+namespace keel::url::idna {
 namespace {
 
 // The system's ICU (icu.dll, Windows 10 1903 and later), with our own declarations of the two
@@ -41,7 +41,7 @@ const Uts46& uts46() {
     auto name_to_ascii = find<Uts46::NameToAscii>(icu, "uidna_nameToASCII_UTF8");
     if (!open || !name_to_ascii) return loaded;
     int status = 0;
-    void* idna = open(detail::uts46::kOptions, &status);
+    void* idna = open(system::uts46::kOptions, &status);
     if (status > 0 || !idna) return loaded;
     loaded.name_to_ascii = name_to_ascii;
     loaded.idna = idna;
@@ -55,7 +55,7 @@ const Uts46& uts46() {
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   const Uts46& icu = uts46();
   if (!icu.idna) return std::nullopt;
-  return detail::uts46_to_ascii(domain, [&icu](const char* in, int32_t in_length, char* out,
+  return system::uts46_to_ascii(domain, [&icu](const char* in, int32_t in_length, char* out,
                                                int32_t capacity, uint32_t& errors, int& status) {
     Uts46::Info info{sizeof(Uts46::Info), 0, 0, 0, 0, 0};
     int32_t length = icu.name_to_ascii(icu.idna, in, in_length, out, capacity, &info, &status);
@@ -64,4 +64,4 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   });
 }
 
-}  // namespace keel::idna
+}  // namespace keel::url::idna

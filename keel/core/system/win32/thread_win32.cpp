@@ -5,7 +5,7 @@
 #include "system/win32/win32_text.hpp"
 
 namespace keel {
-namespace detail {
+namespace system {
 namespace {
 
 // Static initialisation runs on the process's first thread.
@@ -33,12 +33,12 @@ std::optional<std::string> system_thread_name() {
   return std::nullopt;  // keel names every thread it starts; others stay unnamed
 }
 
-}  // namespace detail
+}  // namespace system
 
 namespace {
 
 DWORD WINAPI thread_entry(void* arg) {
-  detail::run_thread_start(*static_cast<detail::ThreadStart*>(arg));
+  system::run_thread_start(*static_cast<system::ThreadStart*>(arg));
   return 0;
 }
 
@@ -46,11 +46,11 @@ DWORD WINAPI thread_entry(void* arg) {
 
 ThreadRun run_on_thread(const std::string& name, std::size_t stack_bytes,
                         std::function<void()> body) {
-  detail::ThreadStart start{name, std::move(body)};
+  system::ThreadStart start{name, std::move(body)};
   // The size is the stack's reservation, not its first commit.
   HANDLE thread = CreateThread(nullptr, stack_bytes, &thread_entry, &start,
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) return {Error{detail::system_message(GetLastError())}, false};
+  if (!thread) return {Error{system::system_message(GetLastError())}, false};
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   return {std::nullopt, start.failed};

@@ -1,6 +1,6 @@
 #include "system/win32/win32_text.hpp"
 
-namespace keel::detail {
+namespace keel::system {
 
 std::wstring to_wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -33,4 +33,4 @@ std::string system_message(DWORD code) {
   return message.empty() ? "system error " + std::to_string(code) : to_utf8(message);
 }
 
-}  // namespace keel::detail
+}  // namespace keel::system

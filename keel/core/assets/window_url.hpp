@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "keel/config.hpp"
+
+namespace keel::assets {
+
+// What a window created with `url` loads: an external URL as it stands, an app path on the
+// app-local origin.
+std::string window_address(const WindowUrl& url);
+
+// The origin the app-local files are shared with across origins, for a web view created with
+// `url` (serve_asset's allow_origin): the external URL's origin, else the app-local origin.
+std::string allowed_origin_for(const WindowUrl& url);
+
+}  // namespace keel::assets

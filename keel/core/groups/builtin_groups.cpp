@@ -1,0 +1,30 @@
+#include "groups/builtin_groups.hpp"
+
+#include "groups/groups.hpp"
+
+namespace keel::groups {
+
+std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services) {
+  std::vector<std::unique_ptr<Plugin>> groups;
+  groups.push_back(make_path_group(services.environment, services.context.config.identifier));
+  groups.push_back(make_event_group(services.events));
+  groups.push_back(make_window_group(services.shell));
+  groups.push_back(make_webview_group(services.shell));
+  groups.push_back(make_app_group(services.context, services.environment, services.events));
+  groups.push_back(make_resources_group(services.resources));
+  groups.push_back(make_image_group());
+  groups.push_back(make_menu_group());
+  groups.push_back(make_channel_group(services.channels));
+  groups.push_back(make_tray_group());
+  return groups;
+}
+
+std::span<const access::Vocabulary* const> builtin_vocabularies() {
+  static constexpr const access::Vocabulary* kAll[] = {
+      &kPathVocabulary,      &kEventVocabulary, &kWindowVocabulary,
+      &kWebviewVocabulary,   &kAppVocabulary,   &kImageVocabulary,
+      &kResourcesVocabulary, &kMenuVocabulary,  &kTrayVocabulary};
+  return kAll;
+}
+
+}  // namespace keel::groups

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "keel/context.hpp"
+
+namespace keel::pages {
+
+// Why a window's document could not be loaded, in the terms the user is told. Every backend
+// maps its engine's errors onto these; a cancelled load is not a failure.
+enum class LoadFailure {
+  unreachable,          // no answer: no network, unknown name, refused, timed out
+  insecure_connection,  // the secure connection failed, or its certificate was refused
+  server_error,         // the host answered, but not with anything the engine could show
+};
+
+// The one plain sentence that tells the user what happened.
+std::string_view load_failure_sentence(LoadFailure failure);
+
+// The page a backend shows in place of a main-frame document that failed to load, at the
+// failed address so that reloading retries it: the product's name and icon, what happened,
+// the address tried, and "Try again" as the page's first and only control. Every inserted text
+// is escaped. The page calls nothing of the shell: it is judged like the page it replaces.
+std::string error_page_html(const Context& context, LoadFailure failure, std::string_view address);
+
+}  // namespace keel::pages

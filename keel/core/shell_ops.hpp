@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keel/config.hpp"
+#include "keel/error.hpp"
+
+namespace keel {
+
+// Geometry in physical pixels: logical pixels times the scale factor.
+struct PhysicalPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+struct PhysicalSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+struct Monitor {
+  std::optional<std::string> name;
+  PhysicalPosition position;
+  PhysicalSize size;
+  double scale_factor = 1;
+  // The part not taken by panels and docks.
+  PhysicalPosition work_position;
+  PhysicalSize work_size;
+};
+
+struct WindowState {
+  std::string title;
+  double scale_factor = 1;
+  // Inner: the content area; outer: the whole window with the desktop's frame.
+  PhysicalPosition inner_position, outer_position;
+  PhysicalSize inner_size, outer_size;
+  bool fullscreen = false, minimized = false, maximized = false, focused = false;
+  bool decorated = true, resizable = true, maximizable = true, minimizable = true;
+  bool closable = true, visible = true, enabled = true, always_on_top = false;
+  Theme theme = Theme::light;
+  std::optional<Monitor> monitor;  // the one that holds most of the window
+};
+
+struct WebviewState {
+  std::string label;
+  std::string window_label;
+  PhysicalPosition position;  // relative to the window's content area
+  PhysicalSize size;
+};
+
+// What the built-in groups ask of the desktop. Called on the thread that runs the event loop.
+class ShellOps {
+ public:
+  virtual ~ShellOps() = default;
+
+  virtual std::vector<std::string> window_labels() const = 0;
+  // Nothing when no window has the label.
+  virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
+  // Answers false when no window has the label.
+  virtual bool toggle_maximize(std::string_view label) = 0;
+
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<Monitor> primary_monitor() const = 0;
+  virtual std::optional<PhysicalPosition> cursor_position() const = 0;
+
+  virtual std::vector<WebviewState> webviews() const = 0;
+  // Opens the web view's inspector, or closes it when open; an error when the web view does
+  // not exist or has its developer tools switched off.
+  virtual std::optional<Error> toggle_devtools(std::string_view label) = 0;
+};
+
+}  // namespace keel

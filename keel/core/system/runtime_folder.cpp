@@ -1,0 +1,37 @@
+#include "system/runtime_folder.hpp"
+
+#include "system/environment_variable.hpp"
+#include "system/executable.hpp"
+
+namespace keel::system {
+namespace {
+
+// The path as UTF-8, on every system (a Windows path's narrow form is the code page's).
+std::string utf8_text(const std::filesystem::path& path) {
+  auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> fixed_runtime_folder(
+    const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {
+  if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
+  std::filesystem::path folder(install.fixed_runtime_path);
+  if (folder.is_absolute()) return folder;
+  if (!executable || !executable->has_parent_path()) return std::nullopt;
+  return executable->parent_path() / folder;
+}
+
+std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install) {
+  if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
+  auto folder = fixed_runtime_folder(install, current_executable());
+  if (!folder) return std::nullopt;
+  if (auto error = set_environment_variable(kWebEngineFolderVariable, utf8_text(*folder))) {
+    return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
+                 " to " + utf8_text(*folder) + ": " + error->description};
+  }
+  return std::nullopt;
+}
+
+}  // namespace keel::system

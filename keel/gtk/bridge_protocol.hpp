@@ -1,0 +1,45 @@
+#pragma once
+
+// The messages between the UI process (bridge_transport.cpp) and the bridge's web extension
+// (web_extension/bridge_extension.cpp), declared once for both: an edit on one side only would
+// otherwise leave every call pending. GVariant type strings, and the same with "&s" where a
+// side reads a string without copying it. No GLib here: the extension builds on its own.
+
+#include <string_view>
+
+namespace keel::gtk::protocol {
+
+// Whether `read` is `type` with some strings borrowed ("&s" for "s").
+constexpr bool reads_as(std::string_view type, std::string_view read) {
+  size_t at = 0;
+  for (char c : read) {
+    if (c == '&') continue;
+    if (at == type.size() || type[at] != c) return false;
+    ++at;
+  }
+  return at == type.size();
+}
+
+// The extension's start-up data: the run key, the bridge script, the plug-ins' page scripts.
+inline constexpr char kSetupType[] = "(ssas)";
+inline constexpr char kSetupRead[] = "(&s&sas)";
+
+// One call, web process to UI process: command, key, body (JSON text "s" or bytes "ay" in the
+// variant), the frame's URL, the frame's origin, the frame's identifier.
+inline constexpr char kInvoke[] = "keel:invoke";
+inline constexpr char kInvokeType[] = "(ssvsst)";
+inline constexpr char kInvokeRead[] = "(&s&sv&s&st)";
+
+// The answer to a call: whether it succeeded, and its text.
+inline constexpr char kReply[] = "keel:reply";
+inline constexpr char kReplyType[] = "(bs)";
+inline constexpr char kReplyRead[] = "(b&s)";
+
+// The answer to a call without this run's key: no parameters, and the page is told nothing.
+inline constexpr char kDiscarded[] = "keel:discarded";
+
+static_assert(reads_as(kSetupType, kSetupRead));
+static_assert(reads_as(kInvokeType, kInvokeRead));
+static_assert(reads_as(kReplyType, kReplyRead));
+
+}  // namespace keel::gtk::protocol

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "fake_environment.hpp"
+#include "group_calls.hpp"
+#include "groups/bundle_type.hpp"
+#include "groups/groups.hpp"
+#include "shell_version.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(AppGroup, AnswersTheProgramsIdentity) {
+  keel::Context context;
+  context.package.name = "Corvane";
+  context.package.version = *keel::SemVer::parse("1.0.0");
+  context.config.identifier = "dev.corvane.app";
+  FakeEnvironment env;
+  keel::groups::EventHub hub{[](auto, auto, const auto&) { return true; }};
+  auto app = keel::groups::make_app_group(context, env, hub);
+
+  EXPECT_EQ(value_of(call(*app, "version")), "1.0.0");
+  EXPECT_EQ(value_of(call(*app, "name")), "Corvane");
+  EXPECT_EQ(value_of(call(*app, "identifier")), "dev.corvane.app");
+  EXPECT_EQ(value_of(call(*app, "shell_version")), keel::kShellVersion);
+  EXPECT_TRUE(keel::SemVer::parse(keel::kShellVersion));
+  EXPECT_EQ(value_of(call(*app, "supports_multiple_windows")), true);
+  // A program outside /usr and /opt comes from no package.
+  EXPECT_EQ(value_of(call(*app, "bundle_type")), json());
+  EXPECT_EQ(error_of(call(*app, "app_hide")),
+            "plugin:app|app_hide is not available on this platform yet");
+}
+
+class BundleType : public ::testing::Test {
+ protected:
+  BundleType() {
+    std::filesystem::create_directories(info);
+    write("coreutils.list", "/.\n/usr\n/usr/bin\n/usr/bin/ls\n");
+    write("corvane.list", "/.\n/usr/bin\n/usr/bin/corvane\n/usr/share/corvane/x\n");
+    write("corvane.md5sums", "0 /usr/bin/elsewhere\n");
+  }
+  ~BundleType() override { std::filesystem::remove_all(info); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(info / name) << text;
+  }
+  std::optional<std::string> type() { return keel::groups::bundle_type(env, info); }
+
+  std::filesystem::path info =
+      std::filesystem::temp_directory_path() / ("keel-dpkg-" + std::to_string(getpid()));
+  FakeEnvironment env;
+};
+
+TEST_F(BundleType, DebWhenAPackageListsTheExecutable) {
+  env.program = "/usr/bin/corvane";
+  EXPECT_EQ(type(), "deb");
+  for (const char* elsewhere :
+       {"/usr/bin/corvan", "/usr/bin/elsewhere", "/usr/share/corvane", "/home/ann/build/corvane"}) {
+    env.program = elsewhere;
+    EXPECT_EQ(type(), std::nullopt) << elsewhere;
+  }
+  env.program.reset();
+  EXPECT_EQ(type(), std::nullopt);
+}
+
+TEST_F(BundleType, AppImageWhenItsRuntimeSaysSo) {
+  env.variables["APPIMAGE"] = "/home/ann/Corvane.AppImage";
+  env.program = "/tmp/.mount_Corvane/usr/bin/corvane";
+  EXPECT_EQ(type(), "appimage");
+}
+
+}  // namespace

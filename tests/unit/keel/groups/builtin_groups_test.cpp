@@ -1,0 +1,105 @@
+#include "groups/builtin_groups.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fake_environment.hpp"
+#include "group_calls.hpp"
+#include "groups/command_group.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// A desktop with no windows; these tests never reach it.
+class NoShell final : public keel::ShellOps {
+ public:
+  std::vector<std::string> window_labels() const override { return {}; }
+  std::optional<keel::WindowState> window_state(std::string_view) const override {
+    return std::nullopt;
+  }
+  bool toggle_maximize(std::string_view) override { return false; }
+  std::vector<keel::Monitor> monitors() const override { return {}; }
+  std::optional<keel::Monitor> primary_monitor() const override { return std::nullopt; }
+  std::optional<keel::PhysicalPosition> cursor_position() const override { return std::nullopt; }
+  std::vector<keel::WebviewState> webviews() const override { return {}; }
+  std::optional<keel::Error> toggle_devtools(std::string_view) override {
+    return keel::Error{"no web view"};
+  }
+};
+
+class BuiltinGroups : public ::testing::Test {
+ protected:
+  keel::Plugin& group(std::string_view name) {
+    for (auto& group : groups) {
+      if (group->name() == name) return *group;
+    }
+    throw std::runtime_error("no group " + std::string(name));
+  }
+
+  keel::Context context;
+  NoShell shell;
+  FakeEnvironment env;
+  keel::groups::EventHub events{[](auto, auto, const auto&) { return true; }};
+  keel::groups::ResourceTable resources;
+  keel::groups::ChannelTable channels;
+  std::vector<std::unique_ptr<keel::Plugin>> groups =
+      keel::groups::make_builtin_groups({context, shell, env, events, resources, channels});
+};
+
+TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
+  std::vector<std::string> names;
+  for (const auto& group : groups)
+    names.emplace_back(group->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app",
+                                             "resources", "image", "menu", "__keel", "tray"}));
+}
+
+TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
+  for (auto [name, command] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"image", "new"},
+                                                                  {"image", "rgba"},
+                                                                  {"menu", "new"},
+                                                                  {"menu", "popup"},
+                                                                  {"tray", "new"},
+                                                                  {"tray", "set_tooltip"}}) {
+    EXPECT_EQ(
+        error_of(call(group(name), command, json{{"id", 1}})),
+        "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");
+  }
+}
+
+// The grant check admits only a group's vocabulary: a handler outside it could never be called,
+// and a listed command must still get an answer.
+TEST_F(BuiltinGroups, AnswerExactlyTheCommandsTheyList) {
+  ASSERT_EQ(keel::groups::builtin_vocabularies().size(), groups.size() - 1);  // all but __keel
+  for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
+    ASSERT_TRUE(vocabulary->plugin.starts_with("core:"));
+    auto* commands =
+        dynamic_cast<keel::groups::CommandGroup*>(&group(vocabulary->plugin.substr(5)));
+    ASSERT_NE(commands, nullptr) << vocabulary->plugin;
+    std::set<std::string_view> listed(vocabulary->commands.begin(), vocabulary->commands.end());
+    for (auto handled : commands->command_names()) {
+      EXPECT_TRUE(listed.contains(handled))
+          << vocabulary->plugin << " answers unlisted " << handled;
+    }
+    for (auto command : vocabulary->commands) {
+      auto response = call(*commands, command, json::object());
+      EXPECT_NE(response.value, "no reply") << vocabulary->plugin << "|" << command;
+    }
+  }
+}
+
+TEST_F(BuiltinGroups, ArgumentsMustBeAJsonObject) {
+  auto& path = group("path");
+  EXPECT_EQ(error_of(call(path, "normalize", std::vector<uint8_t>{'a'})),
+            "plugin:path|normalize: expects a JSON object of named arguments");
+  EXPECT_EQ(error_of(call(path, "normalize", json::array({"a"}))),
+            "plugin:path|normalize: expects a JSON object of named arguments");
+  // No body at all is no arguments.
+  EXPECT_EQ(error_of(call(path, "normalize")), "plugin:path|normalize: missing argument \"path\"");
+  EXPECT_EQ(value_of(call(group("app"), "supports_multiple_windows", json())), true);
+}
+
+}  // namespace
