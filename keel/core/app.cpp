@@ -88,15 +88,19 @@ Error App::run(std::unique_ptr<Backend> backend) {
   std::exit(status);
 }
 
-bool App::deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+bool App::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                              const nlohmann::json& payload) {
-  return backend_ && backend_->deliver_to_webview(webview_label, callback_id, payload);
+  return backend_ && backend_->deliver_to_webview(listener, callback_id, payload);
 }
 
 void App::page_left(std::string_view webview_label) {
   events_.drop_webview(webview_label);
   resources_.drop_webview(webview_label);
   channels_.drop_webview(webview_label);
+}
+
+void App::caller_left(const groups::Caller& caller) {
+  events_.drop_caller(caller);
 }
 
 void App::window_closed() {

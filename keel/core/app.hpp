@@ -56,7 +56,7 @@ class App final : public Runtime {
   Error run(std::unique_ptr<Backend> backend);
 
   // Calls a page callback registered through the bridge; see Backend::deliver_to_webview.
-  bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload);
 
   // Called by the backend; closing the last window ends the loop.
@@ -65,14 +65,17 @@ class App final : public Runtime {
   // Called by the backend when the page in a web view goes, to another document or with its
   // web view: what the page held in the shell goes with it.
   void page_left(std::string_view webview_label);
+  // Called by the backend when a delivery found the caller's document no longer shown in its
+  // frame: the caller's listeners go, so that nothing more is sent for them.
+  void caller_left(const groups::Caller& caller);
 
  private:
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.
   groups::ProcessEnvironment environment_;
   groups::EventHub events_{
-      [this](std::string_view webview, uint64_t callback, const nlohmann::json& m) {
-        return deliver_to_webview(webview, callback, m);
+      [this](const groups::Caller& owner, uint64_t callback, const nlohmann::json& m) {
+        return deliver_to_webview(owner, callback, m);
       }};
   groups::ResourceTable resources_;
   groups::ChannelTable channels_;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "groups/caller.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
@@ -28,10 +29,11 @@ class Backend {
   // Creates a window with its web view, which starts loading the window's address.
   virtual std::optional<Error> create_window(const WindowConfig& window) = 0;
   // Calls the page function that the page registered with the bridge's `callback` under
-  // `callback_id`, in the main frame of the web view labelled `webview_label`, with `payload`
-  // as its one argument. A page that has navigated away, or dropped the callback, ignores it.
-  // Answers false when no web view has that label. Called on the event loop's thread.
-  virtual bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+  // `callback_id`, with `payload` as its one argument, in the frame of `listener` and nowhere
+  // else. A document that dropped the callback ignores it. When that frame is gone or shows a
+  // document of another origin, nothing runs and the backend tells App::caller_left, later.
+  // Answers false when no web view has the listener's label. Called on the event loop's thread.
+  virtual bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                                   const nlohmann::json& payload) = 0;
   // The desktop's handlers on this platform.
   virtual Desktop& desktop() = 0;

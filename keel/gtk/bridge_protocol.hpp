@@ -1,9 +1,9 @@
 #pragma once
 
-// The messages between the UI process (bridge_transport.cpp) and the bridge's web extension
-// (web_extension/bridge_extension.cpp), declared once for both: an edit on one side only would
-// otherwise leave every call pending. GVariant type strings, and the same with "&s" where a
-// side reads a string without copying it. No GLib here: the extension builds on its own.
+// The messages between the UI process (bridge_transport.cpp, gtk_backend.cpp) and the bridge's
+// web extension (web_extension/bridge_extension.cpp), declared once for both: an edit on one
+// side only would otherwise leave every call pending. GVariant type strings, and the same with "&s"
+// where a side reads a string without copying it. No GLib here: the extension builds on its own.
 
 #include <string_view>
 
@@ -38,8 +38,20 @@ inline constexpr char kReplyRead[] = "(b&s)";
 // The answer to a call without this run's key: no parameters, and the page is told nothing.
 inline constexpr char kDiscarded[] = "keel:discarded";
 
+// An event for a page callback, UI process to web process: the id of the frame that registered
+// the listener, the origin its document had then, and the script that runs the callback.
+inline constexpr char kRunCallback[] = "keel:run-callback";
+inline constexpr char kRunCallbackType[] = "(tss)";
+inline constexpr char kRunCallbackRead[] = "(t&s&s)";
+
+// The answer to it: whether that frame still shows a document of that origin, where the script
+// ran. When it does not, nothing ran anywhere.
+inline constexpr char kCallbackRun[] = "keel:callback-run";
+inline constexpr char kCallbackRunType[] = "(b)";
+
 static_assert(reads_as(kSetupType, kSetupRead));
 static_assert(reads_as(kInvokeType, kInvokeRead));
 static_assert(reads_as(kReplyType, kReplyRead));
+static_assert(reads_as(kRunCallbackType, kRunCallbackRead));
 
 }  // namespace keel::gtk::protocol

@@ -1,10 +1,12 @@
 #include "gtk_backend.hpp"
 
+#include <memory>
 #include <string>
 
 #include "app_scheme.hpp"
 #include "assets/window_url.hpp"
 #include "bridge/bridge_script.hpp"
+#include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
@@ -91,6 +93,28 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowCon
     webkit_web_view_set_background_color(view, &clear);
   }
   return view;
+}
+
+// A delivery on its way to the web process, for the listener's owner.
+struct Delivery {
+  App* app;
+  groups::Caller listener;
+};
+
+void on_callback_run(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(data));
+  WebKitUserMessage* answer =
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  gboolean ran = FALSE;
+  if (answer && g_strcmp0(webkit_user_message_get_name(answer), protocol::kCallbackRun) == 0) {
+    GVariant* params = webkit_user_message_get_parameters(answer);
+    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kCallbackRunType))) {
+      g_variant_get(params, protocol::kCallbackRunType, &ran);
+    }
+  }
+  g_clear_object(&answer);
+  // An unanswered delivery means the same: its web process or its page is gone.
+  if (!ran) delivery->app->caller_left(delivery->listener);
 }
 
 }  // namespace
@@ -186,14 +210,16 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   return std::nullopt;
 }
 
-bool GtkBackend::deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+bool GtkBackend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                                     const nlohmann::json& payload) {
-  auto found = web_views_.find(webview_label);
+  auto found = web_views_.find(listener.webview);
   if (found == web_views_.end()) return false;
   std::string script = bridge::callback_script(callback_id, payload);
-  webkit_web_view_evaluate_javascript(found->second, script.c_str(),
-                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  auto* message = webkit_user_message_new(
+      protocol::kRunCallback, g_variant_new(protocol::kRunCallbackType, guint64{listener.frame},
+                                            listener.origin.c_str(), script.c_str()));
+  webkit_web_view_send_message_to_page(found->second, message, nullptr, on_callback_run,
+                                       new Delivery{&app_, listener});
   return true;
 }
 

@@ -254,32 +254,6 @@ TEST_F(Bridge, ANewWindowLinkInARemotePageOpensNothing) {
   EXPECT_FALSE(fs::exists(opened_record())) << read_file(opened_record());
 }
 
-// What the event group relies on: the shell calls a page's registered callbacks, once-only ones
-// once, and dropped ones never.
-TEST_F(Bridge, TheShellCallsThePagesCallbacks) {
-  server_.page("/", "<!doctype html><p>remote</p>");
-  live::KeelHost host("main", server_.url("/"));
-  host.wait_loaded(server_.url("/"));
-  auto ids = host.run(R"js(
-    window.seen = [];
-    const bridge = window.__keel_bridge__;
-    const every = bridge.callback((payload) => seen.push(["every", payload]));
-    const once = bridge.callback((payload) => seen.push(["once", payload]), true);
-    const dropped = bridge.callback((payload) => seen.push(["dropped", payload]));
-    bridge.dropCallback(dropped);
-    return [every, once, dropped];
-  )js");
-  const nlohmann::json payload = {{"event", "ping"}, {"text", "</script>\u2028\"'"}};
-  for (int round = 0; round < 2; ++round) {
-    for (const auto& id : ids)
-      EXPECT_TRUE(host.deliver("main", id.get<uint64_t>(), payload));
-  }
-  EXPECT_FALSE(host.deliver("elsewhere", ids[0].get<uint64_t>(), payload));
-  auto seen = [&](const char* callback) { return nlohmann::json::array({callback, payload}); };
-  EXPECT_EQ(host.run("return window.seen;"),
-            nlohmann::json::array({seen("every"), seen("once"), seen("every")}));
-}
-
 TEST_F(Bridge, TenThousandConcurrentCallsAllSettleOnce) {
   server_.page("/", "<!doctype html><p>remote</p>");
   live::KeelHost host("main", server_.url("/"));
@@ -464,6 +438,120 @@ TEST_F(Bridge, AListenerBelongsToItsFrame) {
   )js");
   EXPECT_EQ(seen, nlohmann::json({error("Command plugin:event|unlisten not allowed by ACL"),
                                   {{"ok", nullptr}}}));
+}
+
+// What the event group relies on: the shell calls a page's registered callbacks, once-only ones
+// once, and dropped ones never. The last listener tells when the emits have all arrived, as
+// they arrive in the order the listeners were made.
+TEST_F(Bridge, TheShellCallsThePagesCallbacks) {
+  auto host = local_host("<p>local</p>");
+  const nlohmann::json payload = {{"event", "ping"}, {"text", "</script>\u2028\"'"}};
+  auto seen = host->run(R"js(
+    const seen = [];
+    const bridge = window.__keel_bridge__;
+    const every = bridge.callback((m) => seen.push(["every", m.payload]));
+    const once = bridge.callback((m) => seen.push(["once", m.payload]), true);
+    const dropped = bridge.callback((m) => seen.push(["dropped", m.payload]));
+    bridge.dropCallback(dropped);
+    let rounds = 0;
+    const last = bridge.callback(() => ++rounds);
+    for (const handler of [every, once, dropped, last])
+      await bridge.invoke("plugin:event|listen", {event: "ping", handler});
+    for (let round = 0; round < 2; ++round)
+      await bridge.invoke("plugin:event|emit", {event: "ping", payload: )js" +
+                        payload.dump() + R"js(});
+    while (rounds < 2) await new Promise((done) => setTimeout(done, 10));
+    return seen;
+  )js");
+  auto seen_by = [&](const char* callback) { return nlohmann::json::array({callback, payload}); };
+  EXPECT_EQ(seen, nlohmann::json::array({seen_by("every"), seen_by("once"), seen_by("every")}));
+  EXPECT_FALSE(host->deliver("elsewhere", 1, "keel://localhost", 1, payload));
+}
+
+// A local frame that, when told, listens to "tick" and, when told "emit", emits one; it reports
+// to its parent what it listens with and what its callback hears. The top page keeps the
+// reports, and waits on them with `until`.
+const std::string kListeningFrame = "/listening-frame.html";
+const std::string kListeningFrameHtml = R"html(<!doctype html><script>
+  addEventListener("message", async (e) => {
+    const bridge = window.__keel_bridge__;
+    const handler = bridge.callback((m) => parent.postMessage({heard: [name, handler, m.payload]}, "*"));
+    try {
+      await bridge.invoke("plugin:event|listen", {event: "tick", handler});
+      parent.postMessage({listening: [name, handler]}, "*");
+      if (e.data === "emit") await bridge.invoke("plugin:event|emit", {event: "tick", payload: name});
+    } catch (error) {
+      parent.postMessage({error}, "*");
+    }
+  });
+</script>)html";
+const std::string kReports = R"js(
+  const reports = [];
+  addEventListener("message", (e) => reports.push(e.data));
+  const until = async (test) => {
+    while (!reports.some(test)) await new Promise((done) => setTimeout(done, 10));
+  };
+  // A callback of the same number as the frames' first, which must never run.
+  const own = window.__keel_bridge__.callback((m) => reports.push({top: m}));
+)js";
+
+std::string listening_frames(const std::vector<std::string>& names) {
+  std::string html = "<!doctype html><p>remote</p>";
+  for (const auto& name : names)
+    html += "<iframe name='" + name + "' src='keel://localhost" + kListeningFrame + "'></iframe>";
+  return html;
+}
+
+// A remote top page around a local frame: the frame's listener runs the frame's callback, and
+// the top page's callback of the same number stays silent.
+TEST_F(Bridge, AListenersCallbackRunsInItsOwnFrameOnly) {
+  server_.page("/", listening_frames({"a"}));
+  live::KeelHost host("main", server_.url("/"), {{kListeningFrame, kListeningFrameHtml}});
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(kReports + R"js(
+    document.querySelector("iframe").contentWindow.postMessage("emit", "*");
+    await until((r) => r.heard || r.error);
+    return [own, reports];
+  )js");
+  EXPECT_EQ(seen,
+            nlohmann::json::parse(R"([1, [{"listening": ["a", 1]}, {"heard": ["a", 1, "a"]}]])"));
+}
+
+// A frame that listened and then moved to a document of another origin, or went, hears nothing
+// more: neither its next document, whose callback has the same number, nor the top page. Its
+// listener's event is sent before the one of frame "b", whose callback tells that both arrived.
+TEST_F(Bridge, AListenerOfAFrameThatMovedOnRunsNothing) {
+  server_.page("/", listening_frames({"a", "b"}));
+  server_.page("/other", R"html(<!doctype html><script>
+    const next = window.__keel_bridge__.callback((m) => parent.postMessage({wrong: m}, "*"));
+    parent.postMessage({ready: next}, "*");
+  </script>)html");
+  const std::string navigate =
+      "a.src = " + nlohmann::json(server_.url("/other")).dump() + "; await until((r) => r.ready);";
+  struct Case {
+    const char* name;
+    std::string move;
+    nlohmann::json reports;
+  };
+  for (const auto& [name, move, reports] : std::vector<Case>{
+           {"navigated", navigate, nlohmann::json::parse(R"([{"listening": ["a", 1]}, {"ready": 1},
+                                      {"listening": ["b", 1]}, {"heard": ["b", 1, "b"]}])")},
+           {"removed", "a.remove();", nlohmann::json::parse(R"([{"listening": ["a", 1]},
+                                      {"listening": ["b", 1]}, {"heard": ["b", 1, "b"]}])")},
+       }) {
+    live::KeelHost host("main", server_.url("/"), {{kListeningFrame, kListeningFrameHtml}});
+    host.wait_loaded(server_.url("/"));
+    auto seen = host.run(kReports + R"js(
+      const [a, b] = document.querySelectorAll("iframe");
+      a.contentWindow.postMessage("listen", "*");
+      await until((r) => r.listening || r.error);
+      )js" + move + R"js(
+      b.contentWindow.postMessage("emit", "*");
+      await until((r) => r.heard || r.error);
+      return reports;
+    )js");
+    EXPECT_EQ(seen, reports) << name;
+  }
 }
 
 TEST_F(Bridge, TenThousandConcurrentLocalCallsEachGetTheirOwnAnswer) {

@@ -9,7 +9,8 @@
 // handler and opener plug-in are used as they are.
 //
 // In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
-//      {"id": 2, "deliver": {"webview": "main", "callback": 3, "payload": ...}}
+//      {"id": 2, "deliver": {"webview": "main", "frame": 4, "origin": "...", "callback": 3,
+//                            "payload": ...}}
 //        calls a page callback registered with the bridge, as the event group does
 //      {"id": 3, "network": true}
 //        the desktop's network monitor reports a change, with the network available or not
@@ -72,9 +73,11 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
   g_free(line);
   if (request.contains("deliver")) {
     const auto& deliver = request["deliver"];
+    keel::groups::Caller listener{deliver["webview"].get<std::string>(),
+                                  deliver["frame"].get<uint64_t>(),
+                                  deliver["origin"].get<std::string>()};
     bool delivered =
-        app->deliver_to_webview(deliver["webview"].get<std::string>(),
-                                deliver["callback"].get<uint64_t>(), deliver["payload"]);
+        app->deliver_to_webview(listener, deliver["callback"].get<uint64_t>(), deliver["payload"]);
     emit({{"id", request["id"]}, {"ok", true}, {"value", delivered}});
     return G_SOURCE_CONTINUE;
   }

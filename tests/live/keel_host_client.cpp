@@ -122,11 +122,15 @@ nlohmann::json KeelHost::run(const std::string& script, std::chrono::millisecond
   return request({{"script", script}}, timeout);
 }
 
-bool KeelHost::deliver(const std::string& webview, uint64_t callback,
-                       const nlohmann::json& payload) {
-  return request(
-             {{"deliver", {{"webview", webview}, {"callback", callback}, {"payload", payload}}}},
-             std::chrono::seconds(30))
+bool KeelHost::deliver(const std::string& webview, uint64_t frame, const std::string& origin,
+                       uint64_t callback, const nlohmann::json& payload) {
+  return request({{"deliver",
+                   {{"webview", webview},
+                    {"frame", frame},
+                    {"origin", origin},
+                    {"callback", callback},
+                    {"payload", payload}}}},
+                 std::chrono::seconds(30))
       .get<bool>();
 }
 

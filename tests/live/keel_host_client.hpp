@@ -27,8 +27,10 @@ class KeelHost {
   // Runs a function body in the main frame (it may await) and returns its JSON value.
   nlohmann::json run(const std::string& script,
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
-  // Sends an event to a page callback as the shell does; false when no web view has the label.
-  bool deliver(const std::string& webview, uint64_t callback, const nlohmann::json& payload);
+  // Sends an event to a page callback of the frame `frame` showing a document of `origin`, as
+  // the shell does; false when no web view has the label.
+  bool deliver(const std::string& webview, uint64_t frame, const std::string& origin,
+               uint64_t callback, const nlohmann::json& payload);
   // Has the desktop's network monitor report a change, as the desktop does.
   void network_changed(bool available);
   std::string stderr_text() const;

@@ -44,11 +44,16 @@ void EventHub::drop_webview(std::string_view webview) {
                 [webview](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
+void EventHub::drop_caller(const Caller& caller) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&caller](const auto& entry) { return entry.second.owner == caller; });
+}
+
 void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
                        const std::function<bool(const Listener&)>& hears) {
   struct Delivery {
     uint64_t id;
-    std::string webview;
+    Caller owner;
     uint64_t callback;
   };
   std::vector<Delivery> deliveries;
@@ -56,14 +61,14 @@ void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
     std::lock_guard lock(mutex_);
     for (const auto& [id, listener] : listeners_) {
       if (listener.event == event && hears(listener)) {
-        deliveries.push_back({id, listener.owner.webview, listener.callback});
+        deliveries.push_back({id, listener.owner, listener.callback});
       }
     }
   }
   // Outside the lock: delivery calls into the web engine.
   for (const auto& delivery : deliveries) {
     nlohmann::json message{{"event", event}, {"id", delivery.id}, {"payload", payload}};
-    if (!deliver_(delivery.webview, delivery.callback, message)) drop_webview(delivery.webview);
+    if (!deliver_(delivery.owner, delivery.callback, message)) drop_webview(delivery.owner.webview);
   }
 }
 

@@ -15,16 +15,16 @@
 namespace keel::groups {
 
 // The listeners that pages register for named events, and the delivery of emitted events to
-// them. A listener belongs to the caller that registered it, in whose web view its page
-// callback runs, and hears one event
-// name: every emit of that name, and the emits addressed to its target label. A listener
-// without a target belongs to the application and hears only emits to all.
+// them. A listener belongs to the caller that registered it, in whose frame alone its page
+// callback runs, and hears one event name: every emit of that name, and the emits addressed to
+// its target label. A listener without a target belongs to the application and hears only
+// emits to all.
 class EventHub {
  public:
-  // Runs the page callback `callback` in the web view `webview` with `message`; answers false
-  // when the web view no longer exists.
-  using Deliver = std::function<bool(std::string_view webview, uint64_t callback,
-                                     const nlohmann::json& message)>;
+  // Runs the page callback `callback` of the frame and document that `owner` names, with
+  // `message`; answers false when the owner's web view no longer exists.
+  using Deliver =
+      std::function<bool(const Caller& owner, uint64_t callback, const nlohmann::json& message)>;
 
   explicit EventHub(Deliver deliver) : deliver_(std::move(deliver)) {}
 
@@ -43,6 +43,8 @@ class EventHub {
 
   // The page in `webview` went away (navigated or closed): its listeners go with it.
   void drop_webview(std::string_view webview);
+  // The document that `caller` names is no longer shown in its frame: its listeners go.
+  void drop_caller(const Caller& caller);
 
  private:
   struct Listener {

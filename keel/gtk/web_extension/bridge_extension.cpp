@@ -9,11 +9,13 @@
 // and 450 µs for a POST to a custom scheme (which tells only the origin).
 //
 // The UI process hands us, through the initialisation data, the run key, the bridge script and
-// the plug-ins' page scripts; everything that decides anything happens over there.
+// the plug-ins' page scripts; everything that decides anything happens over there, except what
+// only this process can see: which document a frame shows now.
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,8 +211,65 @@ JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, D
   return jsc_value_new_undefined(context);
 }
 
+// The frames that have had a bridge, by id, with the id of their page: where the UI process
+// sends a listener's events. Not referenced: an entry goes with its frame.
+struct KnownFrame {
+  WebKitFrame* frame;
+  guint64 page;
+};
+std::map<guint64, KnownFrame> known_frames;
+
+void remember(WebKitWebPage* page, WebKitFrame* frame) {
+  guint64 id = webkit_frame_get_id(frame);
+  if (known_frames.contains(id)) return;
+  known_frames.emplace(id, KnownFrame{frame, webkit_web_page_get_id(page)});
+  g_object_weak_ref(
+      G_OBJECT(frame), [](gpointer id, GObject*) { known_frames.erase(GPOINTER_TO_SIZE(id)); },
+      GSIZE_TO_POINTER(id));
+}
+
+// Runs a listener's callback in the frame that registered it, and only when that frame still
+// shows a document of the listener's origin: a callback of the same number in another frame,
+// or in the next document of the same frame, belongs to someone else. An opaque origin is the
+// same as no other.
+bool run_callback(WebKitWebPage* page, guint64 frame_id, const char* origin, const char* script) {
+  auto found = known_frames.find(frame_id);
+  if (found == known_frames.end() || found->second.page != webkit_web_page_get_id(page)) {
+    return false;
+  }
+  WebKitFrame* frame = found->second.frame;
+  std::string shown = read_origin(frame);
+  if (shown == "null" || shown != origin) return false;
+  JSCContext* context =
+      webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
+  JSCValue* done = jsc_context_evaluate(context, script, -1);
+  g_clear_object(&done);
+  // What the page's own callback throws is the page's business.
+  jsc_context_clear_exception(context);
+  g_object_unref(context);
+  return true;
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::kRunCallback) != 0) return FALSE;
+  GVariant* params = webkit_user_message_get_parameters(message);
+  bool ran = false;
+  if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kRunCallbackType))) {
+    guint64 frame = 0;
+    const char* origin = nullptr;
+    const char* script = nullptr;
+    g_variant_get(params, protocol::kRunCallbackRead, &frame, &origin, &script);
+    ran = run_callback(page, frame, origin, script);
+  }
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(protocol::kCallbackRun,
+                                       g_variant_new(protocol::kCallbackRunType, gboolean{ran})));
+  return TRUE;
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer) {
+  remember(page, frame);
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   auto* document = new Document;
   g_weak_ref_init(&document->page, page);
@@ -241,7 +300,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
-    WebKitWebExtension*, const GVariant* data) {
+    WebKitWebExtension* extension, const GVariant* data) {
   auto* variant = const_cast<GVariant*>(data);
   if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE(protocol::kSetupType))) {
     std::fputs("keel: the command bridge extension was loaded without its setup\n", stderr);
@@ -261,4 +320,9 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   setup->origin_world = webkit_script_world_new_with_name("keel-origin");
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), nullptr);
+  g_signal_connect(
+      extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page) {
+        g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+      }),
+      nullptr);
 }

@@ -30,12 +30,16 @@ class EventGroup : public ::testing::Test {
   std::vector<Delivered> take() { return std::exchange(delivered, {}); }
 
   std::vector<Delivered> delivered;
+  // The owner of each delivery, in order.
+  std::vector<keel::groups::Caller> frames;
   std::vector<std::string> gone;
-  keel::groups::EventHub hub{[this](std::string_view webview, uint64_t callback, const json& m) {
-    if (std::ranges::find(gone, webview) != gone.end()) return false;
-    delivered.push_back({std::string(webview), callback, m});
-    return true;
-  }};
+  keel::groups::EventHub hub{
+      [this](const keel::groups::Caller& owner, uint64_t callback, const json& m) {
+        if (std::ranges::find(gone, owner.webview) != gone.end()) return false;
+        delivered.push_back({owner.webview, callback, m});
+        frames.push_back(owner);
+        return true;
+      }};
   std::unique_ptr<keel::Plugin> events = keel::groups::make_event_group(hub);
   keel::Context context;
   FakeEnvironment env;
@@ -114,6 +118,35 @@ TEST_F(EventGroup, ListenersGoWithTheirPage) {
   gone.clear();
   emit("emit", {{"event", "tick"}});
   EXPECT_EQ(take().size(), 1u);
+}
+
+// Each delivery names the frame and document that registered the listener, which alone may
+// run its callback.
+TEST_F(EventGroup, DeliveriesGoToTheListenersFrame) {
+  const std::vector<keel::groups::Caller> owners = {local_frame("main"), local_frame("main", 2),
+                                                    local_frame("main", 2, "https://app.example")};
+  for (const auto& owner : owners)
+    call(*events, "listen", json{{"event", "tick"}, {"handler", 1}}, owner);
+  emit("emit", {{"event", "tick"}});
+  EXPECT_EQ(frames, owners);
+}
+
+// A delivery that found its document gone takes that document's listeners with it, and only
+// those: the same frame's next document and the page's other frames keep theirs.
+TEST_F(EventGroup, ListenersGoWithTheirDocument) {
+  auto gone_document = local_frame("main", 2);
+  listen("main", {{"event", "tick"}, {"handler", 1}});
+  call(*events, "listen", json{{"event", "tick"}, {"handler", 2}}, gone_document);
+  call(*events, "listen", json{{"event", "tock"}, {"handler", 3}}, gone_document);
+  call(*events, "listen", json{{"event", "tick"}, {"handler", 4}},
+       local_frame("main", 2, "https://app.example"));
+  hub.drop_caller(gone_document);
+  emit("emit", {{"event", "tick"}});
+  emit("emit", {{"event", "tock"}});
+  auto got = take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].callback, 1u);
+  EXPECT_EQ(got[1].callback, 4u);
 }
 
 TEST_F(EventGroup, BadArgumentsChangeNothing) {
