@@ -75,7 +75,7 @@ std::optional<Error> Win32Backend::attach_web_view(HWND window) {
                found->folder + ")"};
 }
 
-bool Win32Backend::deliver_to_webview(std::string_view, uint64_t, const nlohmann::json&) {
+bool Win32Backend::deliver_to_webview(const groups::Caller&, uint64_t, const nlohmann::json&) {
   return false;  // no web view exists on this platform yet
 }
 

@@ -23,7 +23,7 @@ class Win32Backend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
-  bool deliver_to_webview(std::string_view webview_label, uint64_t callback_id,
+  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   Desktop& desktop() override { return desktop_; }
   ShellOps& shell_ops() override { return shell_ops_; }
