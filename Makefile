@@ -1,5 +1,5 @@
 # The two entry points of README.md. Both install what they need first.
-.PHONY: deps build run test unit asan fuzz live bench package
+.PHONY: deps build run test unit asan fuzz live bench package windows
 
 deps:
 	@tools/install-deps.sh
@@ -11,8 +11,13 @@ build: deps
 run: build
 	./build/dev/src/corvane
 
-# Every test: the optimised build (unit and live tests), the sanitizer build (unit tests)
-# and a bounded fuzzing run.
+# The Windows x86-64 program, cross-built with mingw-w64: build/windows/src/corvane.exe
+windows: deps
+	cmake --preset windows
+	cmake --build --preset windows
+
+# Every test: the optimised build (unit and live tests), the sanitizer build (unit tests),
+# a bounded fuzzing run, and the Windows program's tests under Wine.
 test: deps
 	cmake --preset dev
 	cmake --build --preset dev
@@ -23,6 +28,11 @@ test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	tests/fuzz/run.sh build/fuzz
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
+	  cmake --preset windows && cmake --build --preset windows && ctest --preset windows -j2; \
+	else \
+	  echo "skipping the Windows tests: mingw-w64 or Wine is not installed on this machine"; \
+	fi
 
 # The Debian package, in build/dev: corvane_1.0.0_<arch>.deb
 package: build

@@ -37,8 +37,9 @@ ARTWORK = {
     "crossing_clearance": 0.045,  # blue left around the rising stroke
 }
 
-# Windows icon file: this order, the 32 first (it also becomes the window icon).
-ICO_SIZES = (32, 16, 24, 48, 64, 256)
+# Windows icon file: this order, the 32 first (it also becomes the window icon), each image
+# encoded to exactly the byte size its icon-group entry records.
+ICO_IMAGES = ((32, 931), (16, 456), (24, 682), (48, 1513), (64, 2117), (256, 6537))
 # macOS icon container: PNG entries by type code.
 ICNS_ENTRIES = (
     (b"icp4", 16),
@@ -287,24 +288,102 @@ def filter_cost(line):
     return sum(v if v < 128 else 256 - v for v in line[1:])
 
 
-def png_bytes(rows):
-    """An 8-bit RGBA, non-interlaced PNG holding only IHDR, IDAT and IEND."""
-    width, height = len(rows[0]) // 4, len(rows)
+def filtered_scanlines(rows):
+    """The image data before compression: adaptive and unfiltered, the smaller first."""
     prior = bytes(len(rows[0]))
     adaptive, unfiltered = bytearray(), bytearray()
     for row in rows:
         adaptive += min((filtered(kind, row, prior) for kind in range(5)), key=filter_cost)
         unfiltered += b"\0" + row
         prior = row
-    data = min((zlib.compress(bytes(raw), 9) for raw in (adaptive, unfiltered)), key=len)
+    return sorted((bytes(adaptive), bytes(unfiltered)),
+                  key=lambda raw: len(zlib.compress(raw, 9)))
 
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body)))
 
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def png_file(rows, idat_parts):
+    width, height = len(rows[0]) // 4, len(rows)
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) +
-            chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            b"".join(png_chunk(b"IDAT", part) for part in idat_parts) + png_chunk(b"IEND", b""))
+
+
+def png_bytes(rows):
+    """8-bit RGBA, not interlaced, only IHDR, IDAT and IEND, as small as zlib makes it."""
+    return png_file(rows, [zlib.compress(filtered_scanlines(rows)[0], 9)])
+
+
+# An empty, non-final stored deflate block: five bytes that decode to nothing.
+EMPTY_STORED_BLOCK = b"\x00\x00\x00\xff\xff"
+STORED_BLOCK_MAX = 65535
+PNG_OVERHEAD = len(png_file([b"\0" * 4], [b""]))  # signature, IHDR, one empty IDAT, IEND
+IDAT_OVERHEAD = 12
+
+
+def deflate_prefix(raw, count):
+    """The zlib stream's head: header and the first count bytes compressed, byte-aligned."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+    return compressor.compress(raw[:count]) + compressor.flush(zlib.Z_SYNC_FLUSH)
+
+
+def stored_tail(rest):
+    blocks = [rest[i:i + STORED_BLOCK_MAX] for i in range(0, len(rest), STORED_BLOCK_MAX)] or [b""]
+    out = b""
+    for i, block in enumerate(blocks):
+        final = 1 if i == len(blocks) - 1 else 0
+        out += bytes([final]) + struct.pack("<HH", len(block), len(block) ^ 0xFFFF) + block
+    return out
+
+
+def stream_size(raw, count):
+    rest = len(raw) - count
+    return len(deflate_prefix(raw, count)) + rest + 5 * max(1, -(-rest // STORED_BLOCK_MAX)) + 4
+
+
+def padding_for(gap):
+    """Empty stored blocks and extra IDAT chunks that add exactly gap bytes, fewest first."""
+    for splits in range(5):
+        left = gap - splits * IDAT_OVERHEAD
+        if left >= 0 and left % len(EMPTY_STORED_BLOCK) == 0:
+            return left // len(EMPTY_STORED_BLOCK), splits
+    return None
+
+
+def png_of_exact_size(rows, size):
+    """The image as a PNG of exactly size bytes, pixels unchanged.
+
+    zlib at its best makes our artwork smaller than the size wanted. The stream then compresses
+    the scanlines up to a point and stores the rest in stored deflate blocks; the last few bytes
+    come from empty stored blocks and from splitting the data over more IDAT chunks.
+    """
+    raw = filtered_scanlines(rows)[0]
+    budget = size - PNG_OVERHEAD
+    if stream_size(raw, len(raw)) > budget:
+        raise ValueError(f"{len(rows)}x{len(rows)} compresses to more than {size} bytes")
+    # The stream grows as less is compressed; find the fewest compressed bytes that still fit.
+    low, high = 0, len(raw)
+    while low < high:
+        middle = (low + high) // 2
+        if stream_size(raw, middle) <= budget:
+            high = middle
+        else:
+            low = middle + 1
+    for count in range(low, len(raw) + 1):
+        gap = budget - stream_size(raw, count)
+        padding = padding_for(gap) if gap >= 0 else None
+        if padding:
+            blocks, splits = padding
+            stream = (deflate_prefix(raw, count) + EMPTY_STORED_BLOCK * blocks +
+                      stored_tail(raw[count:]) + struct.pack(">I", zlib.adler32(raw)))
+            assert zlib.decompress(stream) == raw
+            cut = [len(stream) * i // (splits + 1) for i in range(splits + 2)]
+            png = png_file(rows, [stream[a:b] for a, b in zip(cut, cut[1:])])
+            assert len(png) == size
+            return png
+    raise ValueError(f"no encoding of {len(rows)}x{len(rows)} has exactly {size} bytes")
 
 
 def ico_bytes(images):
@@ -337,17 +416,19 @@ def main(argv):
         sys.stderr.write("usage: icongen.py OUTPUT_FOLDER (an existing folder, e.g. icons)\n")
         return 2
     folder = argv[1]
-    sizes = sorted({s for s in ICO_SIZES} | {s for _, s in ICNS_ENTRIES} |
+    sizes = sorted({s for s, _ in ICO_IMAGES} | {s for _, s in ICNS_ENTRIES} |
                    {s for _, s in PNG_FILES})
-    pngs = {size: png_bytes(render(size)) for size in sizes}
+    renders = {size: render(size) for size in sizes}
+    pngs = {size: png_bytes(renders[size]) for size in sizes}
+    ico_pngs = {size: png_of_exact_size(renders[size], length) for size, length in ICO_IMAGES}
     outputs = [(name, pngs[size]) for name, size in PNG_FILES]
-    outputs.append(("icon.ico", ico_bytes([(size, pngs[size]) for size in ICO_SIZES])))
+    outputs.append(("icon.ico", ico_bytes([(size, ico_pngs[size]) for size, _ in ICO_IMAGES])))
     outputs.append(("icon.icns", icns_bytes([(kind, pngs[size]) for kind, size in ICNS_ENTRIES])))
     for name, data in outputs:
         write_atomically(os.path.join(folder, name), data)
         print(f"{name}: {len(data)} bytes")
-    for size in ICO_SIZES:
-        print(f"  icon.ico {size}x{size}: {len(pngs[size])} bytes")
+    for size, _ in ICO_IMAGES:
+        print(f"  icon.ico {size}x{size}: {len(ico_pngs[size])} bytes")
     return 0
 
 

@@ -4,6 +4,15 @@
 #include "system/executable.hpp"
 
 namespace keel::system {
+namespace {
+
+// The path as UTF-8, on every system (a Windows path's narrow form is the code page's).
+std::string utf8_text(const std::filesystem::path& path) {
+  auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable) {
@@ -18,9 +27,9 @@ std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install)
   if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
   auto folder = fixed_runtime_folder(install, current_executable());
   if (!folder) return std::nullopt;
-  if (auto error = set_environment_variable(kWebEngineFolderVariable, folder->string())) {
+  if (auto error = set_environment_variable(kWebEngineFolderVariable, utf8_text(*folder))) {
     return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
-                 " to " + folder->string() + ": " + error->description};
+                 " to " + utf8_text(*folder) + ": " + error->description};
   }
   return std::nullopt;
 }

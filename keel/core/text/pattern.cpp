@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <unicode/utf8.h>
-
 #include "text/utf8.hpp"
 
 namespace keel {
@@ -19,15 +17,15 @@ struct Character {
 };
 
 Character character_at(std::string_view text, size_t pos) {
-  auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return {lead, pos + 1};
-  // A window of at most one sequence keeps ICU's 32-bit offsets in range for any text size.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data() + pos);
-  auto length = static_cast<int32_t>(std::min<size_t>(text.size() - pos, 4));
-  int32_t offset = 0;
-  UChar32 code_point = 0;
-  U8_NEXT(bytes, offset, length, code_point);
-  return {code_point, pos + static_cast<size_t>(offset)};
+  int length = text::utf8_sequence(text.substr(pos));
+  if (length < 0) return {-1, pos + static_cast<size_t>(-length)};
+  // A well-formed sequence: the lead byte's payload bits, then six from each continuation.
+  static constexpr uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  auto byte = [&](int i) { return static_cast<uint8_t>(text[pos + static_cast<size_t>(i)]); };
+  int32_t code_point = byte(0) & kLeadBits[length];
+  for (int i = 1; i < length; ++i)
+    code_point = (code_point << 6) | (byte(i) & 0x3F);
+  return {code_point, pos + static_cast<size_t>(length)};
 }
 
 enum class Op : uint8_t { literal, any_one, any_run, in_class, not_in_class };

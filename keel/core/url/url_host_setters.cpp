@@ -73,7 +73,8 @@ void Url::replace_host(std::string_view value, bool with_port) {
     if (auto number =
             has_port ? leading_port(std::string_view(text).substr(end + 1)) : std::nullopt) {
       port.clear();
-      if (*number != url::default_port(scheme)) port = ":" + std::to_string(*number);
+      // Appended, not concatenated: GCC 12 warns of a false overlap in Release otherwise.
+      if (*number != url::default_port(scheme)) port.append(1, ':').append(std::to_string(*number));
     }
   }
 

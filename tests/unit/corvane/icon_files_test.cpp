@@ -100,6 +100,8 @@ TEST(IconFiles, WindowsIconHoldsSixPngImagesInOrder) {
   auto file = icon_codec::read_file(kIcons / "icon.ico");
   auto entries = icon_codec::read_ico(file);
   const std::vector<uint32_t> sides{32, 16, 24, 48, 64, 256};
+  // The executable's icon group records these image sizes.
+  const std::vector<size_t> bytes{931, 456, 682, 1513, 2117, 6537};
   ASSERT_EQ(entries.size(), sides.size());
   for (size_t i = 0; i < sides.size(); ++i) {
     const auto& entry = entries[i];
@@ -109,6 +111,7 @@ TEST(IconFiles, WindowsIconHoldsSixPngImagesInOrder) {
     EXPECT_EQ(entry.colour_count, 0);
     EXPECT_EQ(entry.planes, 1);
     EXPECT_EQ(entry.bits_per_pixel, 32);
+    EXPECT_EQ(entry.image.size(), bytes[i]);
     expect_icon_png(entry.image, sides[i], "icon.ico");
   }
 }

@@ -1,0 +1,59 @@
+#include "engine/engine_discovery.hpp"
+
+#include <array>
+
+#include "system/runtime_folder.hpp"
+
+namespace keel::engine {
+namespace {
+
+// The updater's application ids of the engine's channels, stable first.
+constexpr std::array<std::string_view, 4> kChannels = {
+    "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",  // stable runtime
+    "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",  // beta
+    "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}",  // dev
+    "{65C35B14-6C1D-4122-AC46-7148CC9D6497}",  // canary
+};
+
+bool is_installed_version(const std::optional<std::string>& version) {
+  return version && !version->empty() && *version != "0.0.0.0";
+}
+
+}  // namespace
+
+std::string engine_library(std::string_view folder) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path + "EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+}
+
+std::optional<EngineInstallation> find_engine(const EngineProbe& probe) {
+  if (auto folder = probe.environment(system::kWebEngineFolderVariable);
+      folder && !folder->empty()) {
+    // The variable decides: an unusable folder is not replaced by an installed runtime.
+    if (!probe.file_exists(engine_library(*folder))) return std::nullopt;
+    return EngineInstallation{EngineInstallation::Kind::fixed_folder, *folder, ""};
+  }
+  for (auto channel : kChannels) {
+    for (auto hive : {RegistryHive::machine, RegistryHive::user}) {
+      auto client = "Microsoft\\EdgeUpdate\\Clients\\" + std::string(channel);
+      auto version = probe.registry_string(hive, client, "pv");
+      if (!is_installed_version(version)) continue;
+      auto state = "Microsoft\\EdgeUpdate\\ClientState\\" + std::string(channel);
+      auto folder = probe.registry_string(hive, state, "EBWebView");
+      if (!folder || folder->empty() || !probe.file_exists(engine_library(*folder))) continue;
+      return EngineInstallation{EngineInstallation::Kind::installed, *folder, *version};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string missing_engine_message() {
+  return "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from "
+         "<A HREF=\"" +
+         std::string(kEngineDownloadUrl) + "\">" + std::string(kEngineDownloadUrl) +
+         "</A>\n\nYou may have it installed on another user account, but it is not available for "
+         "this one.";
+}
+
+}  // namespace keel::engine

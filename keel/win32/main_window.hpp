@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "keel/config.hpp"
+#include "keel/context.hpp"
+#include "keel/error.hpp"
+
+namespace keel::win32 {
+
+// A top-level window made from a window definition: its size in logical pixels at the DPI of
+// the monitor it opens on, its limits, its place, its switches and the default icon. It keeps
+// its logical size when it moves to a monitor of another DPI.
+struct MainWindowEvents {
+  std::function<void()> destroyed;
+};
+
+// Registers the window class; once, on the loop's thread.
+std::optional<Error> register_main_window_class();
+
+// Creates and shows the window; null with the system's error on failure.
+HWND create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
+                        MainWindowEvents events, std::string& error);
+
+}  // namespace keel::win32

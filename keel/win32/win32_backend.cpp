@@ -1,0 +1,89 @@
+#include "win32_backend.hpp"
+
+#include <objbase.h>
+
+#include "engine/engine_discovery.hpp"
+#include "engine_probe.hpp"
+#include "keel/fatal.hpp"
+#include "main_window.hpp"
+#include "missing_engine_dialog.hpp"
+#include "system/runtime_folder.hpp"
+#include "system/win32/win32_text.hpp"
+
+namespace keel::win32 {
+
+std::optional<Error> Win32Backend::create_event_loop() {
+  // Before any web view exists: the engine reads the variable when its environment is made.
+  if (auto error =
+          system::apply_fixed_runtime_folder(app_.context().config.bundle.web_engine_install)) {
+    fatal(error->description);
+  }
+  // Sizes are the window definition's logical pixels at each monitor's own DPI. The process
+  // asks for this itself; the manifest declares no DPI awareness.
+  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  }
+  // The shell's file operations and the web engine want a single-threaded apartment.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(com)) return Error{"failed to initialise COM: " + system::system_message(com)};
+  if (auto error = register_main_window_class()) return error;
+  if (!loop_calls_.create()) {
+    return Error{"failed to create the event loop's window: " +
+                 system::system_message(GetLastError())};
+  }
+  return std::nullopt;
+}
+
+int Win32Backend::run_loop(std::function<void()> ready) {
+  loop_calls_.post(std::move(ready));
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // GetMessage fails only for a broken loop, which ends the program as an error.
+  return got == 0 ? static_cast<int>(message.wParam) : 1;
+}
+
+void Win32Backend::quit_loop(int status) {
+  PostQuitMessage(status);
+}
+
+std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
+  std::string failure;
+  MainWindowEvents events{[this, label = config.label] {
+    windows_.erase(label);
+    app_.page_left(label);
+    app_.window_closed();
+  }};
+  HWND window =
+      create_main_window(config, app_.context().default_window_icon, std::move(events), failure);
+  if (!window) return Error{failure};
+  windows_[config.label] = window;
+  app_.window_opened();
+  return attach_web_view(window);
+}
+
+void Win32Backend::bring_forward(std::string_view window_label) {
+  auto found = windows_.find(window_label);
+  if (found == windows_.end()) return;
+  if (IsIconic(found->second)) ShowWindow(found->second, SW_RESTORE);
+  SetForegroundWindow(found->second);
+}
+
+std::optional<Error> Win32Backend::attach_web_view(HWND window) {
+  auto found = engine::find_engine(system_engine_probe());
+  if (!found) {
+    show_missing_engine_dialog(window, desktop_);
+    return Error{std::string(engine::kMissingEngineError)};
+  }
+  return Error{std::string(kNoWebViewHost) + " (the WebView2 runtime was found in " +
+               found->folder + ")"};
+}
+
+bool Win32Backend::deliver_to_webview(const groups::Caller&, uint64_t, const nlohmann::json&) {
+  return false;  // no web view exists on this platform yet
+}
+
+}  // namespace keel::win32

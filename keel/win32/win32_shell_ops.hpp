@@ -1,0 +1,35 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "shell_ops.hpp"
+
+namespace keel::win32 {
+
+// Windows and monitors as the built-in command groups see them.
+class Win32ShellOps final : public ShellOps {
+ public:
+  explicit Win32ShellOps(const std::map<std::string, HWND, std::less<>>& windows)
+      : windows_(windows) {}
+
+  std::vector<std::string> window_labels() const override;
+  std::optional<WindowState> window_state(std::string_view label) const override;
+  bool toggle_maximize(std::string_view label) override;
+  std::vector<Monitor> monitors() const override;
+  std::optional<Monitor> primary_monitor() const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  std::vector<WebviewState> webviews() const override;
+  std::optional<Error> toggle_devtools(std::string_view label) override;
+
+ private:
+  HWND find(std::string_view label) const;
+  const std::map<std::string, HWND, std::less<>>& windows_;
+};
+
+// The answer where the web engine would be needed; the engine's host is not built yet.
+inline constexpr const char* kNoWebViewHost = "the web view host is not built on this platform yet";
+
+}  // namespace keel::win32

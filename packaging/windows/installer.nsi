@@ -1,0 +1,84 @@
+; The per-user Windows installer: corvane.exe under the user's own programs folder, a Start-menu
+; shortcut and an uninstaller registered for the user alone. It never asks for elevation.
+; The build passes PRODUCT_NAME, VERSION, PUBLISHER, COPYRIGHT, IDENTIFIER, PROGRAM, ICON and
+; OUTPUT.
+
+; A 64-bit installer for a 64-bit program.
+Target amd64-unicode
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
+!define ENGINE_CLIENT "Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+!define ENGINE_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
+
+Name "${PRODUCT_NAME}"
+OutFile "${OUTPUT}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT_NAME}"
+ShowInstDetails show
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT_NAME}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_NAME} installer"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Function .onInit
+  SetShellVarContext current
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext current
+FunctionEnd
+
+; The program needs the WebView2 runtime, installed for the machine or for this user. The
+; installer cannot fetch it; it says where to get it.
+Function CheckEngine
+  SetRegView 32
+  ReadRegStr $0 HKLM "${ENGINE_CLIENT}" "pv"
+  StrCmp $0 "" 0 +2
+    ReadRegStr $0 HKCU "${ENGINE_CLIENT}" "pv"
+  SetRegView lastused
+  StrCmp $0 "" missing
+  StrCmp $0 "0.0.0.0" missing
+  Return
+  missing:
+    DetailPrint "The WebView2 Runtime is not installed; download it from ${ENGINE_DOWNLOAD}"
+    MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT_NAME} needs the WebView2 Runtime, which is not installed.$\r$\n$\r$\nDownload it from ${ENGINE_DOWNLOAD}" /SD IDOK
+FunctionEnd
+
+Section
+  SetOutPath "$INSTDIR"
+  File "/oname=corvane.exe" "${PROGRAM}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\corvane.exe" "" "$INSTDIR\corvane.exe" 0
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\corvane.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+
+  Call CheckEngine
+SectionEnd
+
+Section "Uninstall"
+  Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+  Delete "$INSTDIR\corvane.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
