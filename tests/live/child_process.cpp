@@ -16,6 +16,18 @@
 extern char** environ;
 
 namespace live {
+namespace {
+
+// The null-terminated pointer array that exec wants, pointing into `strings`.
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& extra_env) {
@@ -31,17 +43,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   for (const auto& [key, value] : extra_env)
     env_strings.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (auto& e : env_strings)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
+  auto envp = c_strings(env_strings);
 
   std::vector<std::string> argv_strings{program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_strings)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
+  auto argv = c_strings(argv_strings);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -89,10 +95,7 @@ std::string command_output(const std::vector<std::string>& argv) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> argv_strings(argv);
-  std::vector<char*> args;
-  for (auto& a : argv_strings)
-    args.push_back(a.data());
-  args.push_back(nullptr);
+  auto args = c_strings(argv_strings);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -8,14 +8,7 @@ std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels) {
        [&channels](const Call& call) {
          auto id = call.id("id");
          std::vector<nlohmann::json> queued;
-         switch (channels.take(id, call.caller(), queued)) {
-           case Holding::none:
-             throw CommandError("this page has no channel with id " + std::to_string(id));
-           case Holding::someone_elses:
-             throw CallerNotAllowed{};
-           case Holding::yours:
-             break;
-         }
+         require_yours(channels.take(id, call.caller(), queued), "has no channel with id", id);
          return nlohmann::json(std::move(queued));
        }},
   };

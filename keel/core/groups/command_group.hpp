@@ -27,6 +27,10 @@ class CommandError : public std::runtime_error {
 // the standard refusal, as if the grant check had refused the call.
 struct CallerNotAllowed {};
 
+// Goes on only when the caller holds the entry `id` names: throws CommandError with
+// "this page <missing> <id>" when nobody does, CallerNotAllowed when another caller does.
+void require_yours(Holding holding, std::string_view missing, uint64_t id);
+
 // One call as a group's command sees it: the named arguments and who sent them.
 class Call {
  public:

@@ -38,14 +38,7 @@ json listen_command(EventHub& events, const Call& call, std::optional<std::strin
 
 json unlisten_command(EventHub& events, const Call& call) {
   auto id = call.id("id");
-  switch (events.unlisten(id, call.caller())) {
-    case Holding::none:
-      throw CommandError("this page has no listener with id " + std::to_string(id));
-    case Holding::someone_elses:
-      throw CallerNotAllowed{};
-    case Holding::yours:
-      break;
-  }
+  require_yours(events.unlisten(id, call.caller()), "has no listener with id", id);
   return json();
 }
 

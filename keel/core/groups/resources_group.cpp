@@ -14,14 +14,7 @@ std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources) {
       {"close",
        [&resources](const Call& call) {
          auto id = call.id("rid");
-         switch (resources.close(id, call.caller())) {
-           case Holding::none:
-             throw CommandError("this page holds no resource with id " + std::to_string(id));
-           case Holding::someone_elses:
-             throw CallerNotAllowed{};
-           case Holding::yours:
-             break;
-         }
+         require_yours(resources.close(id, call.caller()), "holds no resource with id", id);
          return nlohmann::json();
        }},
   };
