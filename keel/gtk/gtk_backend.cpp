@@ -13,6 +13,7 @@
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
+#include "downloads.hpp"
 #include "single_instance.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
@@ -84,6 +85,7 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowCon
     register_app_scheme(context, app.context());
     // Found already for the shared context, so it cannot be missing here.
     load_bridge_extension(context, app);
+    ask_where_to_save_downloads(context, app);
   }
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   if (context != shared) g_object_unref(context);
@@ -167,6 +169,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   if (auto* error = std::get_if<Error>(&folders)) return *error;
   web_context_ = make_web_context(std::get<groups::EngineFolders>(folders));
   register_app_scheme(web_context_, app_.context());
+  ask_where_to_save_downloads(web_context_, app_);
   if (app_hook) app_hook(app_);
   return load_bridge_extension(web_context_, app_);
 }

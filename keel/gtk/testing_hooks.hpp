@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 
 #include "app.hpp"
@@ -17,5 +18,13 @@ void set_webview_hook(WebViewHook hook);
 // Called once with the running application, when its event loop has been created.
 using AppHook = void (*)(App& app);
 void set_app_hook(AppHook hook);
+
+// Answers in place of the desktop's save dialog of a download, at once: given the name offered
+// and the folder shown first ("" for the dialog's own), the chosen path, or nothing for a dialog
+// closed without choosing. Only the program that sets it (a test's) can answer: no page, file or
+// variable reaches it.
+using SaveDialogHook = std::optional<std::string> (*)(const std::string& name,
+                                                      const std::string& folder);
+void set_save_dialog_hook(SaveDialogHook hook);
 
 }  // namespace keel::gtk::testing

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,13 @@ class KeelHost {
   void network_changed(bool available);
   // The web view's spell checking: {"enabled": ..., "languages": [...]}.
   nlohmann::json spelling();
-  // The text of the window's widget of that name and whether it is shown; null without one.
+  // The text of the widget of that name in any of the host's windows and whether it is shown;
+  // null without one.
   nlohmann::json widget(const std::string& name);
+  // Clicks the button of that name in any of the host's windows; false without one.
+  bool click(const std::string& name);
+  // How the next save dialog of a download is answered: the path chosen, or cancelled.
+  void save_as(const std::optional<std::string>& path);
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
 
