@@ -13,7 +13,9 @@
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
+#include "desktop_notifications.hpp"
 #include "downloads.hpp"
+#include "permissions/policy.hpp"
 #include "single_instance.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
@@ -167,7 +169,10 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gtk_window_set_default_icon_name(identifier.c_str());
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
-  web_context_ = make_web_context(std::get<groups::EngineFolders>(folders));
+  const auto& data_folders = std::get<groups::EngineFolders>(folders);
+  web_context_ = make_web_context(data_folders);
+  permission_requests_.emplace(app_.context(), data_folders.data);
+  permission_requests_->tell_notification_answers(web_context_);
   register_app_scheme(web_context_, app_.context());
   ask_where_to_save_downloads(web_context_, app_);
   if (app_hook) app_hook(app_);
@@ -209,6 +214,8 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   set_creation_origin(view, config.url);
   connect_bridge(view, app_.bridge(), config.label, config.label);
   error_pages_.watch(view);
+  permission_requests_->watch(view, permissions::home_origin(config));
+  show_notifications_on_desktop(view, app_.context().config.identifier);
   trim_context_menus(view);
   if (webview_hook) webview_hook(view, config.label);
   add_web_view_with_controls(window, view);

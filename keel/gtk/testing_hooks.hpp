@@ -27,4 +27,10 @@ using SaveDialogHook = std::optional<std::string> (*)(const std::string& name,
                                                       const std::string& folder);
 void set_save_dialog_hook(SaveDialogHook hook);
 
+// Answers in place of the user a permission prompt, at once, given its question and detail:
+// true allows, false denies, nothing is a prompt closed unanswered. Set only as the hook above.
+using PermissionPromptHook = std::optional<bool> (*)(const std::string& question,
+                                                     const std::string& detail);
+void set_permission_prompt_hook(PermissionPromptHook hook);
+
 }  // namespace keel::gtk::testing

@@ -22,6 +22,9 @@
 //      {"id": 6, "click": "NAME"}  clicks the button of that name in any window of the host
 //      {"id": 7, "save-as": "/path" or null}
 //        the answer of the next save dialog of a download: the path chosen, or none
+//      {"id": 8, "permission-answer": true, false or null}
+//        the answer of the next permission prompt: allowed, denied, or closed unanswered
+//      {"id": 9, "prompts": true}  the questions of the permission prompts so far, in order
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
@@ -56,6 +59,8 @@ namespace {
 WebKitWebView* view = nullptr;
 keel::App* app = nullptr;
 std::deque<std::optional<std::string>> save_answers;
+std::deque<std::optional<bool>> permission_answers;
+nlohmann::json prompts = nlohmann::json::array();
 
 void emit(const nlohmann::json& line) {
   std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
@@ -121,6 +126,14 @@ nlohmann::json widget_state(const std::string& name) {
   return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
 }
 
+std::optional<bool> answer_permission_prompt(const std::string& question, const std::string&) {
+  prompts.push_back(question);
+  if (permission_answers.empty()) return std::nullopt;
+  auto answer = permission_answers.front();
+  permission_answers.pop_front();
+  return answer;
+}
+
 std::optional<std::string> answer_save_dialog(const std::string& name, const std::string& folder) {
   emit({{"event", "save-dialog"}, {"name", name}, {"folder", folder}});
   if (save_answers.empty()) return std::nullopt;
@@ -181,6 +194,17 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
     return G_SOURCE_CONTINUE;
   }
+  if (request.contains("permission-answer")) {
+    const auto& answer = request["permission-answer"];
+    permission_answers.push_back(answer.is_boolean() ? std::optional(answer.get<bool>())
+                                                     : std::nullopt);
+    emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("prompts")) {
+    emit({{"id", request["id"]}, {"ok", true}, {"value", prompts}});
+    return G_SOURCE_CONTINUE;
+  }
   if (request.contains("widget")) {
     emit({{"id", request["id"]},
           {"ok", true},
@@ -196,6 +220,8 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
 
 void on_webview(WebKitWebView* created, const std::string&) {
   view = created;
+  // Xvfb has no camera or microphone: the engine's stand-ins answer for them.
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event) {
                      if (event == WEBKIT_LOAD_FINISHED) {
                        emit({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
@@ -275,6 +301,7 @@ int main(int argc, char** argv) {
 
   keel::gtk::testing::set_webview_hook(on_webview);
   keel::gtk::testing::set_save_dialog_hook(answer_save_dialog);
+  keel::gtk::testing::set_permission_prompt_hook(answer_permission_prompt);
   keel::gtk::testing::set_app_hook([](keel::App& running) { app = &running; });
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());

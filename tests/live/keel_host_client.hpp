@@ -46,6 +46,10 @@ class KeelHost {
   bool click(const std::string& name);
   // How the next save dialog of a download is answered: the path chosen, or cancelled.
   void save_as(const std::optional<std::string>& path);
+  // How the next permission prompt is answered: allowed, denied, or closed unanswered.
+  void answer_permission(std::optional<bool> allowed);
+  // The questions of the permission prompts so far, in order.
+  std::vector<std::string> prompts();
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
 
