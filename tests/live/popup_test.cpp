@@ -51,10 +51,10 @@ const std::string kPopupPage = std::string("<!doctype html><title>Sign in</title
     });
   </script>)";
 
-void click_in(const live::TopLevel& window) {
+void click_in(const live::TopLevel& window, int x = 60, int y = 60) {
   std::string id = std::to_string(window.id);
-  std::string command =
-      "xdotool windowfocus --sync " + id + " mousemove --window " + id + " 60 60 click 1";
+  std::string command = "xdotool windowfocus --sync " + id + " mousemove --window " + id + " " +
+                        std::to_string(x) + " " + std::to_string(y) + " click 1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -150,6 +150,34 @@ TEST(Popup, ItsPagesAreRefusedEveryCommandWhateverTheyLoad) {
   EXPECT_TRUE(host.run(kAsk).contains("ok")) << host.run(kAsk);
   EXPECT_EQ(host.run_in("popup-1", kAsk),
             nlohmann::json({{"error", "Command greet not allowed by ACL"}}));
+}
+
+// A link that asks for a new window is still the opener's: taken over, not a popup.
+TEST(Popup, LinkClicksTakenOverByTheOpenerOpenNoPopup) {
+  live::LoopbackServer server;
+  server.page("/", R"html(<!doctype html><title>home</title>
+    <style>html, body { margin: 0; } a, button { display: block; width: 100%; height: 300px; }
+    </style>
+    <a target="_blank" href="/linked">link</a>
+    <button onclick="window.open('/popup', '', 'width=420,height=380')">open</button>)html");
+  server.page("/linked", "<!doctype html><title>Linked</title>");
+  server.page("/popup", kPopupPage);
+  std::string home = server.url("/");
+  live::X11Display x11;
+  live::KeelHost host("main", home);
+  host.wait_loaded(home);
+  auto windows = windows_when(x11, host.pid(), 1);
+  ASSERT_EQ(windows.size(), 1u);
+  auto opener = windows.front();
+
+  click_in(opener, 60, 150);
+  // The link's click comes first: had it opened a window, that one would be here too.
+  click_in(opener, 60, 450);
+  windows = windows_when(x11, host.pid(), 2);
+  EXPECT_EQ(windows.size(), 2u);
+  EXPECT_TRUE(titled(windows, "Sign in"));
+  EXPECT_FALSE(titled(windows, "Linked"));
+  EXPECT_EQ(host.run("return location.href;"), home);
 }
 
 TEST(Popup, ClosingTheOpenersWindowEndsTheProgramWithItsPopup) {
