@@ -12,6 +12,7 @@
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
 #include "permission_requests.hpp"
+#include "window/popup.hpp"
 
 namespace keel::gtk {
 
@@ -32,6 +33,14 @@ class GtkBackend final : public Backend {
   ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
+  // Puts `view` into `window` under `label`, with what the shell gives every web view: the
+  // bridge, the error pages, the context menu, the window's keys, and popups for its pages.
+  void host(GtkWindow* window, WebKitWebView* view, const std::string& label,
+            window::WindowKind kind);
+  // The engine's request for a new window from `opener`'s page: the popup's web view, or null
+  // when the core rule refuses it.
+  WebKitWebView* open_popup(WebKitWebView* opener);
+
   App& app_;
   WebKitWebContext* web_context_ = nullptr;
   // Each window hosts one web view, labelled like its window.
@@ -41,6 +50,7 @@ class GtkBackend final : public Backend {
   ErrorPages error_pages_{app_.context()};
   // With the event loop, once the program's data folder is known.
   std::optional<PermissionRequests> permission_requests_;
+  window::PopupLabels popup_labels_;
   std::function<void()> ready_;
   int status_ = 0;
 };
