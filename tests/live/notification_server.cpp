@@ -30,10 +30,12 @@ const char* kInterface = R"xml(
 NotificationServer::NotificationServer(const std::string& address)
     : thread_([this, address] { serve(address); }) {
   std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::seconds(30), [this] { return ready_; })) {
-    throw std::runtime_error("the notification server did not start");
+  changed_.wait(lock, [this] { return ready_; });
+  if (!bus_) {
+    lock.unlock();
+    thread_.join();
+    throw std::runtime_error("the notification server found no bus at " + address);
   }
-  if (!bus_) throw std::runtime_error("the notification server found no bus");
 }
 
 NotificationServer::~NotificationServer() {
