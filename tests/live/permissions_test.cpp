@@ -119,6 +119,20 @@ TEST_F(Permissions, OtherSitesAndOtherRequestsAreRefusedWithoutAsking) {
   EXPECT_EQ(host.prompts(), Prompts{});
 }
 
+// A popup shows the home site's page here, yet it is not the window the site was given.
+TEST_F(Permissions, APopupIsRefusedWithoutAsking) {
+  std::string home = server_.url("/");
+  live::KeelHost host("main", home);
+  host.wait_loaded(home);
+  // A script the shell runs counts as the user's action, which a popup needs.
+  host.run("window.open('/', 'asker', 'width=300,height=300');");
+  host.wait_loaded(home);
+  EXPECT_EQ(host.run_in("popup-1", kAskNotifications), "denied");
+  EXPECT_EQ(host.run_in("popup-1", "return typeof navigator.mediaDevices?.getUserMedia;"),
+            "undefined");
+  EXPECT_EQ(host.prompts(), Prompts{});
+}
+
 TEST_F(Permissions, AMalformedAnswersFileIsSetAsideWithAWarning) {
   fs::create_directories(answers_file().parent_path());
   std::ofstream(answers_file()) << "{\"version\": 1, \"origins\": ";
