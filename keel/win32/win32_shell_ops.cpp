@@ -118,7 +118,7 @@ std::vector<WebviewState> Win32ShellOps::webviews() const {
 }
 
 std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
-  return Error{kNoWebViewHost};
+  return Error{kNoDevtools};
 }
 
 }  // namespace keel::win32
