@@ -20,6 +20,7 @@ from urllib.parse import urlsplit
 scenario, program, engine_dll, home, identifier, frontend = sys.argv[1:7]
 home_origin = "{0.scheme}://{0.netloc}".format(urlsplit(home))
 APP = "http://keel.localhost"
+here = os.path.dirname(os.path.realpath(__file__))
 failures = []
 
 
@@ -137,6 +138,15 @@ def startup():
         check("__keel_bridge__" in text and "chrome.webview" in text, "no bridge in the script")
         check(re.search(r'"[0-9a-f]{64}"', text) is not None, "no run key in the script")
         check("plugin:opener|open_url" in text, "no link interception in the script")
+        key = re.search(r'"([0-9a-f]{64})"', text)
+        with tempfile.NamedTemporaryFile("w", suffix=".js") as file:
+            file.write(text)
+            file.flush()
+            checked = subprocess.run(["node", os.path.join(here, "document_script_check.js"),
+                                      file.name, key.group(1) if key else ""],
+                                     capture_output=True, text=True)
+        check(checked.returncode == 0, "the document script as a page runs it:\n" +
+              checked.stdout + checked.stderr)
     for handler in ("add_WebMessageReceived", "add_FrameCreated", "add_WebResourceRequested",
                     "add_NewWindowRequested", "add_ProcessFailed"):
         check(len(calls(record, handler)) == 1, f"{handler} not called once")
@@ -180,6 +190,10 @@ def bridge():
          "json": call("greet", {"name": "Eve"}, id=7)},
         {"event": "frame-message", "frame": "app", "source": "about:blank",
          "json": call("greet", {"name": "Eve"}, id=8)},
+        # What a page writes about itself is not looked at: only the engine's word counts.
+        {"event": "message", "source": home_page,
+         "json": dict(call("greet", {"name": "Eve"}, id=14), source=app_page, origin=APP,
+                      frame_url=app_page, frame_origin=APP)},
         {"event": "message", "source": home_page, "json": "not a call"},
         {"event": "message", "source": home_page,
          "json": {"command": "\"greet\"", "key": "$KEY", "id": 9, "bytes": [1, 2, 300]}},
@@ -204,6 +218,7 @@ def bridge():
     expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
     expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
     expect_no_reply(record, 9)
+    expect_reply(record, 14, None, False, "Command greet not allowed by ACL")
     expect_reply(record, 10, "app", False, "the arguments of command greet are not valid JSON")
     expect_reply(record, 11, "app", True, "null")
     got = [message for _, message in replies(record) if message.get("id") == 12]
@@ -213,7 +228,7 @@ def bridge():
     expect_no_reply(record, 13)
     check(links == ["https://example.com/opened", "https://example.com/late"],
           f"links opened: {links}")
-    check(len(replies(record)) == 10, f"{len(replies(record))} replies in all")
+    check(len(replies(record)) == 11, f"{len(replies(record))} replies in all")
 
 
 def resources():
@@ -255,6 +270,19 @@ def resources():
             check(answer.get("reason") == "OK", f"{uri}: reason {answer.get('reason')}")
 
 
+def older_runtime():
+    status, record, _ = run([{"event": "older-runtime"},
+                             {"event": "resource", "uri": APP + "/styles.css"},
+                             {"event": "close"}])
+    check(status == 0, f"exit status {status}")
+    filters = sorted((entry["uri"], entry["context"])
+                     for entry in calls(record, "AddWebResourceRequestedFilter"))
+    check(filters == [("http://keel.localhost*", 0), ("https://keel.localhost*", 0)],
+          f"filters: {filters}")
+    answers = [entry for entry in record if entry.get("answer") == "resource"]
+    check(len(answers) == 1 and answers[0].get("status") == 200, f"answers: {answers}")
+
+
 def windows_and_crashes():
     status, record, _ = run([
         {"event": "new-window", "uri": "https://example.com/popup"},
@@ -284,7 +312,7 @@ def windows_and_crashes():
         check("status" not in stand_in[1], "the error page was served twice")
 
 
-{"startup": startup, "bridge": bridge, "resources": resources,
+{"startup": startup, "bridge": bridge, "resources": resources, "older_runtime": older_runtime,
  "windows_and_crashes": windows_and_crashes}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:

@@ -14,6 +14,8 @@
 //   {"event": "process-failed", "kind": N}
 //   {"event": "navigate", "uri": URI}                       the top document goes to URI
 //   {"event": "close"}                                      the user closes the window
+//   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
+//                                  ICoreWebView2_22 (read when the environment is made)
 //
 // In a message's JSON, the string "$KEY" stands for the run key found in the host's document
 // script, as the page's bridge would send it.
@@ -345,6 +347,10 @@ Object* make_web_view() {
                                                   {57, method(add_filter)},
                                                   {73, method(add_frame_created)},
                                                   {123, method(add_filter_with_kinds)}});
+  bool older = false;
+  for (const auto& event : script)
+    older = older || event.value("event", "") == "older-runtime";
+  if (older) return make_object(vtable, {kWebView, kWebView4});
   return make_object(vtable, {kWebView, kWebView4, kWebView22});
 }
 
