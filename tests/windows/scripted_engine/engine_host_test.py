@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from urllib.parse import urlsplit
 
 scenario, program, engine_dll, home, identifier, frontend = sys.argv[1:7]
@@ -36,8 +37,12 @@ def call(command, body, key="$KEY", id=1, raw_body=None):
     return message
 
 
-def run(script, handlers=False):
-    """Runs the program against `script`; gives its exit status, the record and the opened links."""
+def run(script, links_expected=0):
+    """Runs the program against `script`; gives its exit status, the record and the opened links.
+
+    With links expected, the desktop's handlers are replaced, and their records waited for: the
+    handler runs on its own and may finish after the program.
+    """
     scratch = tempfile.mkdtemp()
     try:
         engine_folder = os.path.join(scratch, "EBWebView", "x64")
@@ -46,16 +51,17 @@ def run(script, handlers=False):
         with open(os.path.join(engine_folder, "script.jsonl"), "w") as out:
             for event in script:
                 out.write(json.dumps(event) + "\n")
-        opened = os.path.join(scratch, "opened.txt")
-        if handlers:
-            # The desktop's handlers for web and mail addresses, replaced by one that writes down
-            # what it got, so that nothing opens on the machine running the tests.
-            opened_windows = subprocess.run(["winepath", "-w", opened], capture_output=True,
-                                            text=True).stdout.strip()
-            for scheme in ("https", "mailto"):
+        opened = {scheme: os.path.join(scratch, scheme + ".txt") for scheme in ("https", "mailto")}
+        if links_expected:
+            # The desktop's handlers for web and mail addresses, replaced by ones that write down
+            # what they got, so that nothing opens on the machine running the tests. One file
+            # each: under Wine, two handlers appending to one file can lose a line.
+            for scheme, path in opened.items():
+                windows_path = subprocess.run(["winepath", "-w", path], capture_output=True,
+                                              text=True).stdout.strip()
                 subprocess.run(["wine", "reg", "add", rf"HKCR\{scheme}\shell\open\command", "/ve",
                                 "/t", "REG_SZ", "/d",
-                                rf"C:\windows\system32\cmd.exe /c echo %1>> {opened_windows}",
+                                rf"C:\windows\system32\cmd.exe /c echo %1>> {windows_path}",
                                 "/f"], capture_output=True)
         folder = subprocess.run(["winepath", "-w", scratch], capture_output=True,
                                 text=True).stdout.strip()
@@ -68,9 +74,15 @@ def run(script, handlers=False):
             with open(record_path) as lines:
                 record = [json.loads(line) for line in lines if line.strip()]
         links = []
-        if os.path.exists(opened):
-            with open(opened, encoding="latin-1") as lines:
-                links = [line.strip() for line in lines if line.strip()]
+        for _ in range(200 if links_expected else 0):
+            links = []
+            for path in opened.values():
+                if os.path.exists(path):
+                    with open(path, encoding="latin-1") as lines:
+                        links += [line.strip() for line in lines if line.strip()]
+            if len(links) >= links_expected:
+                break
+            time.sleep(0.1)
         return status, record, links
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -186,6 +198,10 @@ def bridge():
          "json": call("plugin:window|title", {}, id=5)},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("greet", {"name": "Eve"}, key="0" * 64, id=6)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:webview|get_all_webviews", {}, id=15)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:webview|webview_size", {}, id=16)},
         {"event": "frame-message", "frame": "app", "source": home_page,
          "json": call("greet", {"name": "Eve"}, id=7)},
         {"event": "frame-message", "frame": "app", "source": "about:blank",
@@ -204,10 +220,10 @@ def bridge():
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:opener|open_url", {"url": "file:///C:/windows/win.ini"}, id=12)},
         {"event": "frame-message", "frame": "app", "source": app_page,
-         "json": call("plugin:opener|open_url", {"url": "https://example.com/late"}, id=13),
+         "json": call("plugin:opener|open_url", {"url": "mailto:late@example.com"}, id=13),
          "destroy": True},
         {"event": "close"},
-    ], handlers=True)
+    ], links_expected=2)
     check(status == 0, f"exit status {status}")
     expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
     expect_reply(record, 2, None, False, "Command plugin:window|title not allowed by ACL")
@@ -215,6 +231,11 @@ def bridge():
     expect_reply(record, 4, "app", True, json.dumps("Hello, Ada! You've been greeted from C++!"))
     expect_reply(record, 5, "app", True, json.dumps("Corvane"))
     expect_no_reply(record, 6)
+    expect_reply(record, 15, "app", True, json.dumps([{"label": "main", "windowLabel": "main"}],
+                                                     separators=(",", ":")))
+    size = [json.loads(message["text"]) for _, message in replies(record)
+            if message.get("id") == 16]
+    check(size == [{"width": 1100, "height": 800}], f"the web view's size: {size}")
     expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
     expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
     expect_no_reply(record, 9)
@@ -224,11 +245,11 @@ def bridge():
     got = [message for _, message in replies(record) if message.get("id") == 12]
     check(len(got) == 1 and got[0]["ok"] is False and
           got[0]["text"].startswith("Not allowed to open url"), f"call 12: {got}")
-    # The reply to 13 comes after the opener has run, when its frame is gone.
+    # The desktop answers through the event loop, later: to 13 when its frame is gone.
     expect_no_reply(record, 13)
-    check(links == ["https://example.com/opened", "https://example.com/late"],
+    check(sorted(links) == ["https://example.com/opened", "mailto:late@example.com"],
           f"links opened: {links}")
-    check(len(replies(record)) == 11, f"{len(replies(record))} replies in all")
+    check(len(replies(record)) == 13, f"{len(replies(record))} replies in all")
 
 
 def resources():
