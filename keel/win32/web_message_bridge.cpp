@@ -33,9 +33,17 @@ constexpr std::string_view kTransportTail = R"js(;
     else call.bytes = toArray(new Bytes(body));
     send(call);
   }, KEY);
+  // A document's origin is fixed for its life; a later one in the same frame runs nothing of
+  // this one's.
+  const documentOrigin = self.origin;
+  const runCallback = globalThis.__keel_bridge__.runCallback;
   listen("message", function (event) {
-    const reply = event.data;
-    if (reply && reply.keel_reply === true) settle(reply.id, reply.ok, reply.text);
+    const message = event.data;
+    if (!message) return;
+    if (message.keel_reply === true) settle(message.id, message.ok, message.text);
+    else if (message.keel_event === true && message.origin === documentOrigin) {
+      runCallback(message.id, message.payload);
+    }
   });
 })();
 )js";
@@ -97,6 +105,12 @@ std::string reply_message(uint64_t id, const Response& response) {
                     {"id", id},
                     {"ok", response.ok},
                     {"text", bridge::reply_text(response)}});
+}
+
+std::string event_message(uint64_t callback_id, std::string_view origin,
+                          const nlohmann::json& payload) {
+  return json_text(
+      {{"keel_event", true}, {"id", callback_id}, {"origin", origin}, {"payload", payload}});
 }
 
 bridge::Sender sender_of(std::string_view source, const std::string& window, uint64_t frame_id) {

@@ -191,21 +191,30 @@ void WebViewHost::on_call(std::string_view json, bridge::Sender sender) {
 
 void WebViewHost::reply(uint64_t frame_id, const std::string& origin, uint64_t id,
                         const Response& response) {
-  std::wstring message = system::to_wide(reply_message(id, response));
+  post(frame_id, origin, reply_message(id, response));
+}
+
+bool WebViewHost::deliver(const groups::Caller& listener, uint64_t callback_id,
+                          const nlohmann::json& payload) {
+  return post(listener.frame, listener.origin,
+              event_message(callback_id, listener.origin, payload));
+}
+
+bool WebViewHost::post(uint64_t frame_id, const std::string& origin, const std::string& message) {
+  std::wstring text = system::to_wide(message);
   if (frame_id == kTopDocument) {
     // Only to a document of the caller's origin: the one that called may have been replaced.
     LPWSTR source = nullptr;
-    if (!web_view_ || FAILED(web_view_->get_Source(&source))) return;
+    if (!web_view_ || FAILED(web_view_->get_Source(&source))) return false;
     auto shown = Url::parse(take(source));
-    if (!shown || shown->origin() != origin || origin == "null") return;
-    web_view_->PostWebMessageAsJson(message.c_str());
-    return;
+    if (!shown || shown->origin() != origin || origin == "null") return false;
+    return SUCCEEDED(web_view_->PostWebMessageAsJson(text.c_str()));
   }
   auto found = frames_.find(frame_id);
-  if (found == frames_.end()) return;  // the frame is gone: so is its call
+  if (found == frames_.end()) return false;  // the frame is gone, and with it its callers
   BOOL destroyed = TRUE;
-  if (FAILED(found->second->IsDestroyed(&destroyed)) || destroyed) return;
-  found->second->PostWebMessageAsJson(message.c_str());
+  if (FAILED(found->second->IsDestroyed(&destroyed)) || destroyed) return false;
+  return SUCCEEDED(found->second->PostWebMessageAsJson(text.c_str()));
 }
 
 void WebViewHost::serve_app_origin() {

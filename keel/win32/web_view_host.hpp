@@ -34,6 +34,10 @@ class WebViewHost {
   void fit();
   // The window has the keyboard focus: the page gets it.
   void focus();
+  // Sends an event to the page callback `callback_id` in the frame of `listener`, to be run only
+  // by a document of the listener's origin. False when that frame is gone or, for the top
+  // document, shows a document of another origin: nothing is sent.
+  bool deliver(const groups::Caller& listener, uint64_t callback_id, const nlohmann::json& payload);
 
  private:
   void attach(ICoreWebView2Controller* controller);
@@ -48,6 +52,7 @@ class WebViewHost {
   void on_call(std::string_view json, bridge::Sender sender);
   HRESULT add_request_filter(const std::wstring& uri);
   void reply(uint64_t frame_id, const std::string& origin, uint64_t id, const Response& response);
+  bool post(uint64_t frame_id, const std::string& origin, const std::string& message);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 

@@ -140,8 +140,14 @@ WebViewHost* Win32Backend::host_of(std::string_view label) {
   return found == hosts_.end() ? nullptr : found->second.get();
 }
 
-bool Win32Backend::deliver_to_webview(const groups::Caller&, uint64_t, const nlohmann::json&) {
-  return false;  // no web view exists on this platform yet
+bool Win32Backend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+                                      const nlohmann::json& payload) {
+  auto* host = host_of(listener.webview);
+  if (!host) return false;
+  if (!host->deliver(listener, callback_id, payload)) {
+    loop_calls_.post([this, listener] { app_.caller_left(listener); });
+  }
+  return true;
 }
 
 }  // namespace keel::win32

@@ -14,6 +14,8 @@ const posted = [];
 const listeners = {};
 const page = {
   console,
+  location: { origin: "http://keel.localhost" },
+  origin: "http://keel.localhost",
   addEventListener() {},
   chrome: {
     webview: {
@@ -28,6 +30,7 @@ const page = {
   },
 };
 page.window = page;
+page.self = page;
 vm.createContext(page);
 vm.runInContext(fs.readFileSync(script, "utf8"), page);
 
@@ -60,6 +63,13 @@ async function main() {
   // A second reply to a settled call changes nothing.
   reply({ keel_reply: true, id: 1, ok: true, text: '"again"' });
   assert.strictEqual(posted.length, 2);
+
+  // Events run the registered callback, only for a document of the listener's origin.
+  const heard = [];
+  const callback = bridge.callback((payload) => heard.push(payload));
+  reply({ keel_event: true, id: callback, origin: "https://elsewhere.example", payload: 1 });
+  reply({ keel_event: true, id: callback, origin: page.location.origin, payload: 2 });
+  assert.deepStrictEqual(heard, [2]);
 }
 
 main().catch((error) => {

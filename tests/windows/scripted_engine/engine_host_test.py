@@ -104,7 +104,7 @@ def replies(record):
             posted.append((None, entry["json"]))
         elif entry.get("call") == "Frame.PostWebMessageAsJson":
             posted.append((entry["frame"], entry["json"]))
-    return posted
+    return [(where, message) for where, message in posted if message.get("keel_reply")]
 
 
 def expect_reply(record, id, frame, ok, text):
@@ -202,6 +202,15 @@ def bridge():
          "json": call("plugin:webview|get_all_webviews", {}, id=15)},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:webview|webview_size", {}, id=16)},
+        # Events go to the frame that listened, and to no frame that is gone.
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:event|listen", {"event": "ping", "handler": 7}, id=18)},
+        {"event": "frame", "name": "gone"},
+        {"event": "frame-message", "frame": "gone", "source": APP + "/other.html",
+         "json": call("plugin:event|listen", {"event": "ping", "handler": 8}, id=19),
+         "destroy": True},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": 1}}, id=20)},
         {"event": "frame-message", "frame": "app", "source": home_page,
          "json": call("greet", {"name": "Eve"}, id=7)},
         {"event": "frame-message", "frame": "app", "source": "about:blank",
@@ -239,6 +248,16 @@ def bridge():
     expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
     expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
     expect_no_reply(record, 9)
+    listened = [json.loads(message["text"]) for _, message in replies(record)
+                if message.get("id") == 18]
+    expect_reply(record, 20, "app", True, "null")
+    events = [(entry["frame"], entry["json"]) for entry in
+              calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event")]
+    check(len(listened) == 1 and events == [("app", {
+        "keel_event": True, "id": 7, "origin": APP,
+        "payload": {"event": "ping", "id": listened[0], "payload": {"n": 1}}})],
+        f"events: {events}")
+
     expect_reply(record, 14, None, False, "Command greet not allowed by ACL")
     expect_reply(record, 10, "app", False, "the arguments of command greet are not valid JSON")
     expect_reply(record, 11, "app", True, "null")
@@ -249,7 +268,7 @@ def bridge():
     expect_no_reply(record, 13)
     check(sorted(links) == ["https://example.com/opened", "mailto:late@example.com"],
           f"links opened: {links}")
-    check(len(replies(record)) == 13, f"{len(replies(record))} replies in all")
+    check(len(replies(record)) == 16, f"{len(replies(record))} replies in all")
 
 
 def resources():
