@@ -320,7 +320,9 @@ void WebViewHost::crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     case pages::CrashRecovery::Response::show_error_page: {
       LPWSTR source = nullptr;
       if (FAILED(web_view_->get_Source(&source)) || !source) return;
+      // The engine asks for the address without its fragment.
       std::wstring address = source;
+      address = address.substr(0, address.find(L'#'));
       std::string html =
           pages::error_page_html(app_.context(), pages::LoadFailure::crashed, take(source));
       // At the address that crashed, so that the page's Reload loads it again.

@@ -124,7 +124,9 @@ def expect_no_reply(record, id):
 
 
 def startup():
-    status, record, _ = run([{"event": "close"}])
+    status, record, _ = run([{"event": "resize", "width": 900, "height": 700},
+                             {"event": "dpi-changed", "dpi": 96, "width": 1000, "height": 750},
+                             {"event": "close"}])
     check(status == 0, f"exit status {status}")
     factory = calls(record, "CreateWebViewEnvironmentWithOptionsInternal")
     check(len(factory) == 1, f"the environment was made {len(factory)} times")
@@ -167,8 +169,19 @@ def startup():
     check(filters == [("http://keel.localhost*", 0, 0xFFFFFFFF),
                       ("https://keel.localhost*", 0, 0xFFFFFFFF)], f"filters: {filters}")
     check(not calls(record, "AddWebResourceRequestedFilter"), "the deprecated filter was used")
+    # The web view fills the client area: when it opens, when the window is resized and when
+    # it moves to a monitor of another DPI.
     bounds = calls(record, "Controller.put_Bounds")
-    check(bounds and bounds[-1]["bounds"] == [0, 0, 1100, 800], f"bounds: {bounds}")
+    check(bounds and bounds[0]["bounds"] == [0, 0, 1100, 800], f"bounds: {bounds}")
+    for change in ("resize", "dpi-changed"):
+        at = next((i for i, entry in enumerate(record) if entry.get("answer") == change), None)
+        last = [entry["bounds"] for entry in record[:at] if entry.get("call") ==
+                "Controller.put_Bounds"] if at is not None else []
+        check(at is not None and last and last[-1] == record[at]["client"],
+              f"after {change}: bounds {last[-1:]} for client {record[at]['client'] if at else None}")
+    check(calls(record, "Controller.MoveFocus") and all(
+        entry["reason"] == 0 for entry in calls(record, "Controller.MoveFocus")),
+        "the page did not get the window's focus")
     check(calls(record, "Controller.put_IsVisible") == [
         {"call": "Controller.put_IsVisible", "value": True}], "not made visible")
     navigations = calls(record, "Navigate")

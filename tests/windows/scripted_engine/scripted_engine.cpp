@@ -13,6 +13,9 @@
 //   {"event": "new-window", "uri": URI}                     window.open or a link to a new window
 //   {"event": "process-failed", "kind": N}
 //   {"event": "navigate", "uri": URI}                       the top document goes to URI
+//   {"event": "resize", "width": W, "height": H}            the window gets this outer size
+//   {"event": "dpi-changed", "dpi": D, "width": W, "height": H}  the window moves to a monitor
+//                                                           of D dpi; the system suggests W x H
 //   {"event": "close"}                                      the user closes the window
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
 //                                  ICoreWebView2_22 (read when the environment is made)
@@ -465,6 +468,19 @@ void play(const json& event) {
     for (auto* handler : handlers.navigation_starting)
       invoke(handler, as_unknown(web_view), as_unknown(args));
     source = args->text;
+  } else if (kind == "resize" || kind == "dpi-changed") {
+    int width = event.at("width").get<int>(), height = event.at("height").get<int>();
+    if (kind == "resize") {
+      SetWindowPos(parent_window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    } else {
+      RECT suggested{0, 0, width, height};
+      auto dpi = static_cast<WORD>(event.at("dpi").get<int>());
+      SendMessageW(parent_window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    }
+    RECT client{};
+    GetClientRect(parent_window, &client);
+    record({{"answer", kind}, {"client", {client.left, client.top, client.right, client.bottom}}});
   } else if (kind == "close") {
     PostMessageW(parent_window, WM_CLOSE, 0, 0);
   }
