@@ -147,36 +147,50 @@ void WebViewHost::watch_frames() {
   if (FAILED(web_view_.As(&web_view))) return;
   auto created = make_handler<ICoreWebView2FrameCreatedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
-        ComPtr<ICoreWebView2Frame> frame;
-        ComPtr<ICoreWebView2Frame2> messaging;
-        if (FAILED(args->get_Frame(&frame)) || !frame || FAILED(frame.As(&messaging))) {
-          return S_OK;
-        }
-        uint64_t id = next_frame_++;
-        frames_[id] = messaging;
-        EventRegistrationToken token;
-        messaging->add_WebMessageReceived(
-            make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
-                [this, id](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                  LPWSTR source = nullptr, json = nullptr;
-                  if (FAILED(args->get_Source(&source))) source = nullptr;
-                  if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-                  on_call(take(json), sender_of(take(source), config_.label, id));
-                  return S_OK;
-                })
-                .Get(),
-            &token);
-        messaging->add_Destroyed(
-            make_handler<ICoreWebView2FrameDestroyedEventHandler>([this, id](ICoreWebView2Frame*,
-                                                                             IUnknown*) {
-              frames_.erase(id);
-              return S_OK;
-            }).Get(),
-            &token);
+        track_frame(args);
         return S_OK;
       });
   EventRegistrationToken token;
   web_view->add_FrameCreated(created.Get(), &token);
+}
+
+void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
+  ComPtr<ICoreWebView2Frame> frame;
+  ComPtr<ICoreWebView2Frame2> messaging;
+  if (FAILED(args->get_Frame(&frame)) || !frame || FAILED(frame.As(&messaging))) return;
+  uint64_t id = next_frame_++;
+  frames_[id] = messaging;
+  EventRegistrationToken token;
+  messaging->add_WebMessageReceived(
+      make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
+          [this, id](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            LPWSTR source = nullptr, json = nullptr;
+            if (FAILED(args->get_Source(&source))) source = nullptr;
+            if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
+            on_call(take(json), sender_of(take(source), config_.label, id));
+            return S_OK;
+          })
+          .Get(),
+      &token);
+  messaging->add_Destroyed(
+      make_handler<ICoreWebView2FrameDestroyedEventHandler>([this, id](ICoreWebView2Frame*,
+                                                                       IUnknown*) {
+        frames_.erase(id);
+        return S_OK;
+      }).Get(),
+      &token);
+  // Deeper iframes are told of by their parent, where the runtime can.
+  ComPtr<ICoreWebView2Frame7> parent;
+  if (SUCCEEDED(frame.As(&parent))) {
+    parent->add_FrameCreated(
+        make_handler<ICoreWebView2FrameChildFrameCreatedEventHandler>(
+            [this](ICoreWebView2Frame*, ICoreWebView2FrameCreatedEventArgs* args) {
+              track_frame(args);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+  }
 }
 
 void WebViewHost::on_call(std::string_view json, bridge::Sender sender) {

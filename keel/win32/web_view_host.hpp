@@ -44,6 +44,7 @@ class WebViewHost {
   void apply_settings();
   void add_bridge();
   void watch_frames();
+  void track_frame(ICoreWebView2FrameCreatedEventArgs* args);
   void serve_app_origin();
   void refuse_new_windows();
   void recover_from_crashes();

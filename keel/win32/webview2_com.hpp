@@ -552,7 +552,8 @@ struct ICoreWebView2FrameWebMessageReceivedEventHandler : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2FrameWebMessageReceivedEventHandler, 0xe371e005, 0x6d1d, 0x4517, 0x93,
                 0x4b, 0xa8, 0xf1, 0x62, 0x9c, 0x62, 0xa5)
 
-// SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe.
+// SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe. Declared whole:
+// ICoreWebView2Frame3 derives from it.
 struct ICoreWebView2Frame2 : ICoreWebView2Frame {
   virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(IUnknown* handler,
                                                            EventRegistrationToken* token) = 0;
@@ -571,9 +572,57 @@ struct ICoreWebView2Frame2 : ICoreWebView2Frame {
   virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
       ICoreWebView2FrameWebMessageReceivedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2Frame2, 0x7a6a5834, 0xd185, 0x4dbf, 0xb6, 0x3f, 0x4a, 0x9b, 0xc4, 0x31,
                 0x07, 0xd4)
+
+// ICoreWebView2Frame3, 4 and 6 are declared only so that ICoreWebView2Frame7 keeps its slots;
+// keel calls none of their methods. Their counts are anchored by the documented slots of
+// ICoreWebView2Frame5::get_FrameId (27) and ICoreWebView2Frame7::add_FrameCreated (30).
+
+// SDK between those of ICoreWebView2Frame2 and ICoreWebView2Frame5.
+struct ICoreWebView2Frame3 : ICoreWebView2Frame2 {
+  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(IUnknown* handler,
+                                                            EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) = 0;
+};
+
+// SDK between those of ICoreWebView2Frame2 and ICoreWebView2Frame5.
+struct ICoreWebView2Frame4 : ICoreWebView2Frame3 {
+  virtual HRESULT STDMETHODCALLTYPE PostSharedBufferToScript(IUnknown* buffer, int access,
+                                                             LPCWSTR json) = 0;
+};
+
+// SDK after 1.0.1462.37, by 1.0.2651.64.
+struct ICoreWebView2Frame5 : ICoreWebView2Frame4 {
+  virtual HRESULT STDMETHODCALLTYPE get_FrameId(UINT32* id) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Frame5, 0x99d199c4, 0x7305, 0x11ee, 0xb9, 0x62, 0x02, 0x42, 0xac, 0x12,
+                0x00, 0x02)
+
+// SDK between those of ICoreWebView2Frame5 and ICoreWebView2Frame7.
+struct ICoreWebView2Frame6 : ICoreWebView2Frame5 {
+  virtual HRESULT STDMETHODCALLTYPE add_ScreenCaptureStarting(IUnknown* handler,
+                                                              EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ScreenCaptureStarting(EventRegistrationToken token) = 0;
+};
+
+// SDK after 1.0.3179.45, by 1.0.3405.78.
+struct ICoreWebView2FrameChildFrameCreatedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
+                                           ICoreWebView2FrameCreatedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2FrameChildFrameCreatedEventHandler, 0x569e40e7, 0x46b7, 0x563d, 0x83,
+                0xae, 0x10, 0x73, 0x15, 0x56, 0x64, 0xd7)
+
+// SDK after 1.0.3179.45, by 1.0.3405.78. The direct child iframes of an iframe.
+struct ICoreWebView2Frame7 : ICoreWebView2Frame6 {
+  virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(
+      ICoreWebView2FrameChildFrameCreatedEventHandler* handler, EventRegistrationToken* token) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Frame7, 0x3598cfa2, 0xd85d, 0x5a9f, 0x92, 0x28, 0x4d, 0xde, 0x1f, 0x59,
+                0xec, 0x64)
 
 // The runtime's client library exports this in place of the SDK's loader function; see
 // engine_loader.cpp.

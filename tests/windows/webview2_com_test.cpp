@@ -54,6 +54,10 @@ KEEL_IID_IS(ICoreWebView2Frame2, "7a6a5834-d185-4dbf-b63f-4a9bc43107d4");
 KEEL_IID_IS(ICoreWebView2FrameWebMessageReceivedEventHandler,
             "e371e005-6d1d-4517-934b-a8f1629c62a5");
 KEEL_IID_IS(ICoreWebView2_22, "db75dfc7-a857-4632-a398-6969dde26c0a");
+KEEL_IID_IS(ICoreWebView2Frame5, "99d199c4-7305-11ee-b962-0242ac120002");
+KEEL_IID_IS(ICoreWebView2Frame7, "3598cfa2-d85d-5a9f-9228-4dde1f59ec64");
+KEEL_IID_IS(ICoreWebView2FrameChildFrameCreatedEventHandler,
+            "569e40e7-46b7-563d-83ae-1073155664d7");
 KEEL_IID_IS(ICoreWebView2WebResourceRequestedEventHandler, "ab00b74c-15f1-4646-80e8-e76341d25d71");
 KEEL_IID_IS(ICoreWebView2WebResourceRequestedEventArgs, "453e667f-12c7-49d4-be6d-ddbe7956f57a");
 KEEL_IID_IS(ICoreWebView2WebResourceRequest, "97055cd4-512c-4264-8b5f-e3f446cea6a5");
@@ -134,6 +138,19 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"FrameDestroyed.Invoke", slot_of(&ICoreWebView2FrameDestroyedEventHandler::Invoke), 3},
       {"Frame2.PostWebMessageAsJson", slot_of(&ICoreWebView2Frame2::PostWebMessageAsJson), 20},
       {"Frame2.add_WebMessageReceived", slot_of(&ICoreWebView2Frame2::add_WebMessageReceived), 22},
+      // The last slot of each base: a base declared short moves everything after it.
+      {"Frame2.remove_WebMessageReceived (last of Frame2)",
+       slot_of(&ICoreWebView2Frame2::remove_WebMessageReceived), 23},
+      {"Frame6.remove_ScreenCaptureStarting (last of Frame6)",
+       slot_of(&ICoreWebView2Frame6::remove_ScreenCaptureStarting), 29},
+      {"_3.ClearVirtualHostNameToFolderMapping (last of _3)",
+       slot_of(&ICoreWebView2_3::ClearVirtualHostNameToFolderMapping), 72},
+      {"_21.ExecuteScriptWithResult (last of _21)",
+       slot_of(&ICoreWebView2_21::ExecuteScriptWithResult), 122},
+      {"Frame5.get_FrameId", slot_of(&ICoreWebView2Frame5::get_FrameId), 27},
+      {"Frame7.add_FrameCreated", slot_of(&ICoreWebView2Frame7::add_FrameCreated), 30},
+      {"ChildFrameCreated.Invoke",
+       slot_of(&ICoreWebView2FrameChildFrameCreatedEventHandler::Invoke), 3},
       {"FrameWebMessageReceived.Invoke",
        slot_of(&ICoreWebView2FrameWebMessageReceivedEventHandler::Invoke), 3},
       {"WebResourceRequested.Invoke",

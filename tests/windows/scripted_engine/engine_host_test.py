@@ -215,6 +215,12 @@ def bridge():
          "json": call("plugin:webview|get_all_webviews", {}, id=15)},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:webview|webview_size", {}, id=16)},
+        # An iframe inside the iframe: its calls are judged and answered on their own.
+        {"event": "frame", "name": "inner", "parent": "app"},
+        {"event": "frame-message", "frame": "inner", "source": APP + "/inner.html",
+         "json": call("greet", {"name": "Bo"}, id=21)},
+        {"event": "frame-message", "frame": "inner", "source": "https://example.com/ad",
+         "json": call("greet", {"name": "Bo"}, id=22)},
         # Events go to the frame that listened, and to no frame that is gone.
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:event|listen", {"event": "ping", "handler": 7}, id=18)},
@@ -261,6 +267,8 @@ def bridge():
     expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
     expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
     expect_no_reply(record, 9)
+    expect_reply(record, 21, "inner", True, json.dumps("Hello, Bo! You've been greeted from C++!"))
+    expect_reply(record, 22, "inner", False, "Command greet not allowed by ACL")
     listened = [json.loads(message["text"]) for _, message in replies(record)
                 if message.get("id") == 18]
     expect_reply(record, 20, "app", True, "null")
@@ -281,7 +289,7 @@ def bridge():
     expect_no_reply(record, 13)
     check(sorted(links) == ["https://example.com/opened", "mailto:late@example.com"],
           f"links opened: {links}")
-    check(len(replies(record)) == 16, f"{len(replies(record))} replies in all")
+    check(len(replies(record)) == 18, f"{len(replies(record))} replies in all")
 
 
 def resources():

@@ -6,6 +6,7 @@
 //
 //   {"event": "message", "source": URI, "json": VALUE}     a web message of the top document
 //   {"event": "frame", "name": NAME}                        an iframe is created
+//   {"event": "frame", "name": NAME, "parent": NAME}        an iframe inside an iframe
 //   {"event": "frame-message", "frame": NAME, "source": URI, "json": VALUE}
 //   {"event": "frame-destroyed", "frame": NAME}
 //   a frame message with "destroy": true destroys its frame right after sending
@@ -112,6 +113,7 @@ const IID kSettings = iid(L"e562e4f0-d7fa-43ac-8d71-c05150499f00");
 const IID kMessageArgs = iid(L"0f99a40c-e962-4207-9e92-e3d542eff849");
 const IID kFrame = iid(L"f1131a5e-9ba9-11eb-a8b3-0242ac130003");
 const IID kFrame2 = iid(L"7a6a5834-d185-4dbf-b63f-4a9bc43107d4");
+const IID kFrame7 = iid(L"3598cfa2-d85d-5a9f-9228-4dde1f59ec64");
 const IID kFrameCreatedArgs = iid(L"4d6e7b5e-9baa-11eb-a8b3-0242ac130003");
 const IID kResourceArgs = iid(L"453e667f-12c7-49d4-be6d-ddbe7956f57a");
 const IID kResourceRequest = iid(L"97055cd4-512c-4264-8b5f-e3f446cea6a5");
@@ -198,13 +200,25 @@ HRESULT STDMETHODCALLTYPE frame_add_message(Object* self, IUnknown* handler,
   return S_OK;
 }
 
+// The handler each frame was given for its child frames.
+std::map<Object*, IUnknown*> child_handlers;
+
+HRESULT STDMETHODCALLTYPE frame_add_frame_created(Object* self, IUnknown* handler,
+                                                  EventRegistrationToken* token) {
+  record({{"call", "Frame7.add_FrameCreated"}, {"frame", utf8(self->text)}});
+  child_handlers[self] = keep(handler);
+  if (token) token->value = 1;
+  return S_OK;
+}
+
 Object* make_frame(const std::string& name) {
-  static const Method* vtable = make_vtable(24, {{3, method(args_text)},
+  static const Method* vtable = make_vtable(32, {{3, method(args_text)},
                                                  {8, method(frame_add_destroyed)},
                                                  {10, method(frame_is_destroyed)},
                                                  {20, method(frame_post_json)},
-                                                 {22, method(frame_add_message)}});
-  Object* frame = make_object(vtable, {kFrame, kFrame2});
+                                                 {22, method(frame_add_message)},
+                                                 {30, method(frame_add_frame_created)}});
+  Object* frame = make_object(vtable, {kFrame, kFrame2, kFrame7});
   frame->text = wide(name);
   return frame;
 }
@@ -424,8 +438,15 @@ void play(const json& event) {
     frames[event.at("name").get<std::string>()] = frame;
     Object* args = make_object(vtable, {kFrameCreatedArgs});
     args->item = as_unknown(frame);
-    for (auto* handler : handlers.frame_created)
-      invoke(handler, as_unknown(web_view), as_unknown(args));
+    if (event.contains("parent")) {
+      Object* parent = frames.at(event.at("parent").get<std::string>());
+      if (child_handlers.contains(parent)) {
+        invoke(child_handlers[parent], as_unknown(parent), as_unknown(args));
+      }
+    } else {
+      for (auto* handler : handlers.frame_created)
+        invoke(handler, as_unknown(web_view), as_unknown(args));
+    }
   } else if (kind == "frame-destroyed") {
     destroy(frames.at(event.at("frame").get<std::string>()));
   } else if (kind == "resource") {
