@@ -16,11 +16,20 @@ std::optional<Error> create_engine_environment(const engine::EngineInstallation&
                                                const std::string& user_data_folder,
                                                EnvironmentReady ready) {
   std::string path = engine::engine_library(installation.folder);
+  // Searching beside the library needs its full path; a relative folder is taken from the
+  // current folder, where discovery found the library.
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(system::to_wide(path).c_str(), static_cast<DWORD>(full.size()),
+                                  full.data(), nullptr);
+  if (length == 0 || length >= full.size()) {
+    return Error{"failed to load the WebView2 runtime's library " + path +
+                 ": its full path cannot be formed"};
+  }
+  full.resize(length);
   // Never unloaded: the engine keeps calling into it for the life of the process. Its own
   // dependencies are looked for beside it, not in the program's folder.
-  HMODULE library =
-      LoadLibraryExW(system::to_wide(path).c_str(), nullptr,
-                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE library = LoadLibraryExW(
+      full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!library) {
     return Error{"failed to load the WebView2 runtime's library " + path + ": " +
                  system::system_message(GetLastError())};

@@ -37,11 +37,12 @@ def call(command, body, key="$KEY", id=1, raw_body=None):
     return message
 
 
-def run(script, links_expected=0):
+def run(script, links_expected=0, relative=False):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     With links expected, the desktop's handlers are replaced, and their records waited for: the
-    handler runs on its own and may finish after the program.
+    handler runs on its own and may finish after the program. Relative: the engine's folder is
+    named relative to the current folder.
     """
     scratch = tempfile.mkdtemp()
     try:
@@ -65,9 +66,10 @@ def run(script, links_expected=0):
                                 "/f"], capture_output=True)
         folder = subprocess.run(["winepath", "-w", scratch], capture_output=True,
                                 text=True).stdout.strip()
-        environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=folder)
+        environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
+                           else folder)
         status = subprocess.run(["timeout", "120", "wine", program], env=environment,
-                                capture_output=True).returncode
+                                cwd=scratch, capture_output=True).returncode
         record = []
         record_path = os.path.join(engine_folder, "record.jsonl")
         if os.path.exists(record_path):
@@ -332,9 +334,10 @@ def resources():
 
 
 def older_runtime():
+    # Also: the engine's folder given relative to the current folder.
     status, record, _ = run([{"event": "older-runtime"},
                              {"event": "resource", "uri": APP + "/styles.css"},
-                             {"event": "close"}])
+                             {"event": "close"}], relative=True)
     check(status == 0, f"exit status {status}")
     filters = sorted((entry["uri"], entry["context"])
                      for entry in calls(record, "AddWebResourceRequestedFilter"))
