@@ -93,8 +93,6 @@ void WebViewHost::attach(ICoreWebView2Controller* controller) {
   fit();
   controller_->put_IsVisible(TRUE);
   if (GetFocus() == window_) focus();
-  check(web_view_->Navigate(system::to_wide(assets::window_address(config_.url)).c_str()),
-        "the web view could not load the window's address");
 }
 
 void WebViewHost::fit() {
@@ -120,20 +118,20 @@ void WebViewHost::apply_settings() {
 void WebViewHost::add_bridge() {
   std::wstring script =
       system::to_wide(document_script(app_.bridge().run_key(), app_.page_scripts()));
+  // The window's address is loaded once the engine holds the script, so that its first
+  // document has the bridge too.
   auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-      [](HRESULT result, LPCWSTR) {
+      [this](HRESULT result, LPCWSTR) {
         check(result, "the web view refused the command bridge");
+        check(web_view_->Navigate(system::to_wide(assets::window_address(config_.url)).c_str()),
+              "the web view could not load the window's address");
         return S_OK;
       });
   check(web_view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
         "the web view refused the command bridge");
   auto received = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        LPWSTR source = nullptr, json = nullptr;
-        // Without the engine's word for the sender, the sender is nobody's: remote.
-        if (FAILED(args->get_Source(&source))) source = nullptr;
-        if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-        on_call(take(json), sender_of(take(source), config_.label, kTopDocument));
+        on_call(args, kTopDocument);
         return S_OK;
       });
   EventRegistrationToken token;
@@ -164,10 +162,7 @@ void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
   messaging->add_WebMessageReceived(
       make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
           [this, id](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            LPWSTR source = nullptr, json = nullptr;
-            if (FAILED(args->get_Source(&source))) source = nullptr;
-            if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-            on_call(take(json), sender_of(take(source), config_.label, id));
+            on_call(args, id);
             return S_OK;
           })
           .Get(),
@@ -193,9 +188,12 @@ void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
   }
 }
 
-void WebViewHost::on_call(std::string_view json, bridge::Sender sender) {
-  auto call = read_web_message(json, std::move(sender));
-  uint64_t frame_id = call.request.sender.frame_id;
+void WebViewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args, uint64_t frame_id) {
+  LPWSTR source = nullptr, json = nullptr;
+  // Without the engine's word for the sending document, the sender is nobody's: remote.
+  if (FAILED(args->get_Source(&source))) source = nullptr;
+  if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
+  auto call = read_web_message(take(json), sender_of(take(source), config_.label, frame_id));
   std::string origin = call.request.sender.frame_origin;
   uint64_t id = call.id.value_or(0);
   app_.bridge().handle(std::move(call.request), [this, frame_id, origin, id](Response response) {

@@ -50,7 +50,8 @@ class WebViewHost {
   void recover_from_crashes();
   void follow_documents();
 
-  void on_call(std::string_view json, bridge::Sender sender);
+  // A web message of the top document or of the iframe the host numbered `frame_id`.
+  void on_call(ICoreWebView2WebMessageReceivedEventArgs* args, uint64_t frame_id);
   HRESULT add_request_filter(const std::wstring& uri);
   void reply(uint64_t frame_id, const std::string& origin, uint64_t id, const Response& response);
   bool post(uint64_t frame_id, const std::string& origin, const std::string& message);
