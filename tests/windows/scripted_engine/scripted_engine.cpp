@@ -39,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include "com_object.hpp"
+#include "system/win32/win32_text.hpp"
 
 namespace scripted {
 namespace {
@@ -53,23 +54,12 @@ HWND player = nullptr;
 HWND parent_window = nullptr;
 std::string run_key;
 
-std::string utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                      nullptr, nullptr);
-  return text;
+std::string utf8(const std::wstring& text) {
+  return keel::system::to_utf8(text);
 }
 
 std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-  return out;
+  return keel::system::to_wide(text);
 }
 
 std::wstring beside_self(const wchar_t* name) {
