@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,19 @@ struct WebviewState {
   PhysicalSize size;
 };
 
+// An image's pixels: rows from the top, 4 bytes a pixel (red, green, blue, alpha), no padding.
+struct RgbaImage {
+  std::vector<uint8_t> rgba;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The largest image a page may make.
+struct ImageBounds {
+  uint32_t max_side = 0;
+  uint64_t max_pixels = 0;
+};
+
 // What the built-in groups ask of the desktop. Called on the thread that runs the event loop.
 class ShellOps {
  public:
@@ -71,6 +85,11 @@ class ShellOps {
   // Opens the web view's inspector, or closes it when open; an error when the web view does
   // not exist or has its developer tools switched off.
   virtual std::optional<Error> toggle_devtools(std::string_view label) = 0;
+
+  // Decodes an image file's bytes (PNG, JPEG, ICO, ... as far as the platform reads them). An
+  // image beyond `bounds` is refused before its pixels are decoded.
+  virtual Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
+                                         const ImageBounds& bounds) = 0;
 };
 
 }  // namespace keel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "pixbuf_decoder.hpp"
+
 namespace keel::gtk {
 namespace {
 
@@ -185,6 +187,11 @@ std::optional<Error> GtkShellOps::toggle_devtools(std::string_view label) {
     webkit_web_inspector_show(inspector);
   }
   return std::nullopt;
+}
+
+Result<RgbaImage> GtkShellOps::decode_image(std::span<const uint8_t> encoded,
+                                            const ImageBounds& bounds) {
+  return decode_with_pixbuf(encoded, bounds);
 }
 
 }  // namespace keel::gtk

@@ -121,4 +121,8 @@ std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
   return Error{kNoWebViewHost};
 }
 
+Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t>, const ImageBounds&) {
+  return Error{"decoding image files is not supported on this platform yet"};
+}
+
 }  // namespace keel::win32

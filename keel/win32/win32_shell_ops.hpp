@@ -23,6 +23,8 @@ class Win32ShellOps final : public ShellOps {
   std::optional<PhysicalPosition> cursor_position() const override;
   std::vector<WebviewState> webviews() const override;
   std::optional<Error> toggle_devtools(std::string_view label) override;
+  Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
+                                 const ImageBounds& bounds) override;
 
  private:
   HWND find(std::string_view label) const;

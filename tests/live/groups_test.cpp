@@ -121,6 +121,40 @@ TEST(Groups, UnavailableCommandsAndUnknownIdsAreClearErrors) {
       json({{"error", "plugin:__keel|get_channel_data: this page has no channel with id 7"}}));
 }
 
+// The engine's own PNG encoder makes the file that the desktop's decoder reads back.
+TEST(Groups, ImagesDecodeFromPngBytesAndGoWhenClosed) {
+  auto host = local_host();
+  auto seen = host->run(R"js(
+    const bridge = window.__keel_bridge__;
+    const canvas = document.createElement("canvas");
+    canvas.width = 2;
+    canvas.height = 1;
+    const context = canvas.getContext("2d");
+    context.fillStyle = "rgb(255, 0, 0)";
+    context.fillRect(0, 0, 1, 1);
+    context.fillStyle = "rgb(0, 0, 255)";
+    context.fillRect(1, 0, 1, 1);
+    const blob = await new Promise((done) => canvas.toBlob(done, "image/png"));
+    const bytes = Array.from(new Uint8Array(await blob.arrayBuffer()));
+    const rid = await bridge.invoke("plugin:image|from_bytes", {bytes});
+    const size = await bridge.invoke("plugin:image|size", {rid});
+    const rgba = await bridge.invoke("plugin:image|rgba", {rid});
+    await bridge.invoke("plugin:resources|close", {rid});
+    let after;
+    try { await bridge.invoke("plugin:image|size", {rid}); } catch (e) { after = e; }
+    let garbage;
+    try { await bridge.invoke("plugin:image|from_bytes", {bytes: [1, 2, 3]}); } catch (e) { garbage = e; }
+    return {size, rgba, after: after === `plugin:image|size: this page holds no image with id ${rid}`,
+            garbage};
+  )js");
+  EXPECT_EQ(seen["size"], json({{"width", 2}, {"height", 1}}));
+  EXPECT_EQ(seen["rgba"], json({255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(seen["after"], true);
+  EXPECT_TRUE(seen["garbage"].get<std::string>().starts_with(
+      "plugin:image|from_bytes: cannot decode the image: "))
+      << seen["garbage"];
+}
+
 // The channel fetch needs no grant: a remote page reaches it too, and only its own channels.
 TEST(Groups, TheChannelFetchAnswersARemotePage) {
   live::LoopbackServer server;

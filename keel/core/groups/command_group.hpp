@@ -50,6 +50,8 @@ class Call {
   double number(std::string_view name) const;
   uint64_t id(std::string_view name) const;
   std::vector<std::string> strings(std::string_view name) const;
+  // An array of integers from 0 to 255.
+  std::vector<uint8_t> bytes(std::string_view name) const;
   // The argument as sent; null when absent.
   const nlohmann::json& value(std::string_view name) const;
 

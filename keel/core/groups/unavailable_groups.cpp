@@ -7,12 +7,6 @@ namespace keel::groups {
 // Groups whose commands this platform does not offer yet: each answers every command of its
 // vocabulary with an error that says so.
 
-constexpr std::array<std::string_view, 5> kImageCommands = {"from_bytes", "from_path", "new",
-                                                            "rgba", "size"};
-constexpr std::array<std::string_view, 5> kImageDefaults = {"new", "from_bytes", "from_path",
-                                                            "rgba", "size"};
-constexpr access::Vocabulary kImageVocabulary{"core:image", kImageCommands, kImageDefaults};
-
 constexpr std::array<std::string_view, 22> kMenuCommands = {"append",
                                                             "create_default",
                                                             "get",
@@ -84,10 +78,6 @@ constexpr std::array<std::string_view, 12> kTrayDefaults = {"new",
                                                             "set_icon_with_as_template",
                                                             "set_show_menu_on_left_click"};
 constexpr access::Vocabulary kTrayVocabulary{"core:tray", kTrayCommands, kTrayDefaults};
-
-std::unique_ptr<Plugin> make_image_group() {
-  return std::make_unique<CommandGroup>(kImageVocabulary, CommandGroup::Commands{});
-}
 
 std::unique_ptr<Plugin> make_menu_group() {
   return std::make_unique<CommandGroup>(kMenuVocabulary, CommandGroup::Commands{});

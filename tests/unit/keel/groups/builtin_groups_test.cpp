@@ -7,27 +7,11 @@
 #include "fake_environment.hpp"
 #include "group_calls.hpp"
 #include "groups/command_group.hpp"
+#include "no_shell.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-// A desktop with no windows; these tests never reach it.
-class NoShell final : public keel::ShellOps {
- public:
-  std::vector<std::string> window_labels() const override { return {}; }
-  std::optional<keel::WindowState> window_state(std::string_view) const override {
-    return std::nullopt;
-  }
-  bool toggle_maximize(std::string_view) override { return false; }
-  std::vector<keel::Monitor> monitors() const override { return {}; }
-  std::optional<keel::Monitor> primary_monitor() const override { return std::nullopt; }
-  std::optional<keel::PhysicalPosition> cursor_position() const override { return std::nullopt; }
-  std::vector<keel::WebviewState> webviews() const override { return {}; }
-  std::optional<keel::Error> toggle_devtools(std::string_view) override {
-    return keel::Error{"no web view"};
-  }
-};
 
 class BuiltinGroups : public ::testing::Test {
  protected:
@@ -57,13 +41,8 @@ TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
 }
 
 TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
-  for (auto [name, command] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"image", "new"},
-                                                                  {"image", "rgba"},
-                                                                  {"menu", "new"},
-                                                                  {"menu", "popup"},
-                                                                  {"tray", "new"},
-                                                                  {"tray", "set_tooltip"}}) {
+  for (auto [name, command] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"menu", "new"}, {"menu", "popup"}, {"tray", "new"}, {"tray", "set_tooltip"}}) {
     EXPECT_EQ(
         error_of(call(group(name), command, json{{"id", 1}})),
         "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");

@@ -54,6 +54,10 @@ class FakeShell final : public keel::ShellOps {
     devtools_toggled.emplace_back(label);
     return std::nullopt;
   }
+  keel::Result<keel::RgbaImage> decode_image(std::span<const uint8_t>,
+                                             const keel::ImageBounds&) override {
+    return keel::Error{"no decoder"};
+  }
 };
 
 Monitor screen(std::string name, int32_t x, uint32_t width, double scale) {
