@@ -9,6 +9,8 @@
 
 #include "keel/config.hpp"
 #include "keel/error.hpp"
+#include "menu_entry.hpp"
+#include "rgba_image.hpp"
 
 namespace keel {
 
@@ -53,19 +55,6 @@ struct WebviewState {
   PhysicalSize size;
 };
 
-// An image's pixels: rows from the top, 4 bytes a pixel (red, green, blue, alpha), no padding.
-struct RgbaImage {
-  std::vector<uint8_t> rgba;
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
-// The largest image a page may make.
-struct ImageBounds {
-  uint32_t max_side = 0;
-  uint64_t max_pixels = 0;
-};
-
 // What the built-in groups ask of the desktop. Called on the thread that runs the event loop.
 class ShellOps {
  public:
@@ -90,6 +79,16 @@ class ShellOps {
   // image beyond `bounds` is refused before its pixels are decoded.
   virtual Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
                                          const ImageBounds& bounds) = 0;
+
+  // Shows the items of `menu` as the window's menu bar, above its web view, in place of the
+  // bar it had; the web view keeps its size and the window grows or shrinks around it. An
+  // error when no window has the label or the desktop offers no menu bars.
+  virtual std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) = 0;
+  // Pops the items of `menu` up over the window's web view: at `at`, relative to the web view's
+  // top left corner, or at the pointer. An error when no window has the label or the desktop
+  // offers no menus.
+  virtual std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
+                                          std::optional<PhysicalPosition> at) = 0;
 };
 
 }  // namespace keel

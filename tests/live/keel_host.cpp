@@ -17,7 +17,10 @@
 //      {"id": 5, "spelling": true}
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
-//        the window's widget of that name: {"text": its label's or text field's, "shown": ...}
+//        the widget of that name in any window or menu: {"text": its label's, text field's or
+//        menu item's, "shown": ...}
+//      {"id": 6, "choose": "NAME"}
+//        chooses the shown menu item of that name as a click does; false when none is shown
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "..."} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
@@ -87,13 +90,32 @@ GtkWidget* widget_named(GtkWidget* widget, const std::string& name) {
   return search.found;
 }
 
+// In the window and in the menus it pops up, which are windows of their own.
+GtkWidget* widget_anywhere(const std::string& name) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at && !found; at = at->next)
+    found = widget_named(GTK_WIDGET(at->data), name);
+  g_list_free(windows);
+  return found;
+}
+
 nlohmann::json widget_state(const std::string& name) {
-  GtkWidget* widget = widget_named(gtk_widget_get_toplevel(GTK_WIDGET(view)), name);
+  GtkWidget* widget = widget_anywhere(name);
   if (!widget) return nullptr;
-  const char* text = GTK_IS_LABEL(widget)   ? gtk_label_get_text(GTK_LABEL(widget))
-                     : GTK_IS_ENTRY(widget) ? gtk_entry_get_text(GTK_ENTRY(widget))
-                                            : "";
-  return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  const char* text = GTK_IS_LABEL(widget)       ? gtk_label_get_text(GTK_LABEL(widget))
+                     : GTK_IS_ENTRY(widget)     ? gtk_entry_get_text(GTK_ENTRY(widget))
+                     : GTK_IS_MENU_ITEM(widget) ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
+                                                : "";
+  return {{"text", text ? text : ""}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+}
+
+bool choose_menu_item(const std::string& name) {
+  GtkWidget* item = widget_anywhere(name);
+  if (!item || !GTK_IS_MENU_ITEM(item) || !gtk_widget_get_mapped(item)) return false;
+  // As a click does: the menu closes, then the item is activated.
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtk_widget_get_parent(item)), item, TRUE);
+  return true;
 }
 
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
@@ -139,6 +161,12 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     emit({{"id", request["id"]},
           {"ok", true},
           {"value", widget_state(request["widget"].get<std::string>())}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("choose")) {
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value", choose_menu_item(request["choose"].get<std::string>())}});
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();

@@ -154,6 +154,10 @@ nlohmann::json KeelHost::widget(const std::string& name) {
   return request({{"widget", name}}, std::chrono::seconds(30));
 }
 
+bool KeelHost::choose_menu_item(const std::string& name) {
+  return request({{"choose", name}}, std::chrono::seconds(30)).get<bool>();
+}
+
 std::string KeelHost::stderr_text() const {
   std::ifstream in(scratch_ + "/stderr");
   std::stringstream text;

@@ -39,6 +39,19 @@ std::string Call::string(std::string_view name) const {
   return std::move(*text);
 }
 
+std::optional<bool> Call::optional_boolean(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) return std::nullopt;
+  if (!found->is_boolean()) throw CommandError(quoted(name) + " must be true or false");
+  return found->get<bool>();
+}
+
+bool Call::boolean(std::string_view name) const {
+  auto value = optional_boolean(name);
+  if (!value) throw CommandError("missing " + quoted(name));
+  return *value;
+}
+
 double Call::number(std::string_view name) const {
   const auto* found = find(name);
   if (!found) throw CommandError("missing " + quoted(name));

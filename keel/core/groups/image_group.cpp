@@ -22,12 +22,6 @@ uint32_t side(const Call& call, std::string_view name) {
   return static_cast<uint32_t>(value);
 }
 
-template <typename T>
-T or_throw(Result<T> result) {
-  if (auto* error = std::get_if<Error>(&result)) throw CommandError(error->description);
-  return std::move(std::get<T>(result));
-}
-
 }  // namespace
 
 std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& shell) {
@@ -35,10 +29,10 @@ std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& she
   // Each maker answers the new image's resource id.
   auto add = [&resources, budget](const Call& call, RgbaImage image) -> json {
     return resources.add(call.caller(),
-                         or_throw(make_image(std::move(image), kImageBounds, budget)));
+                         value_or_throw(make_image(std::move(image), kImageBounds, budget)));
   };
   auto decode = [&shell, add](const Call& call, const std::vector<uint8_t>& encoded) {
-    return add(call, or_throw(shell.decode_image(encoded, kImageBounds)));
+    return add(call, value_or_throw(shell.decode_image(encoded, kImageBounds)));
   };
   CommandGroup::Commands commands{
       {"new",
@@ -61,7 +55,7 @@ std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& she
        }},
       {"from_path",
        [decode](const Call& call) {
-         return decode(call, or_throw(read_image_file(call.string("path"), kImageFileBytes)));
+         return decode(call, value_or_throw(read_image_file(call.string("path"), kImageFileBytes)));
        }},
       {"rgba",
        [&resources](const Call& call) -> json {

@@ -42,7 +42,7 @@ TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
 
 TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
   for (auto [name, command] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"menu", "new"}, {"menu", "popup"}, {"tray", "new"}, {"tray", "set_tooltip"}}) {
+           {"tray", "new"}, {"tray", "set_tooltip"}}) {
     EXPECT_EQ(
         error_of(call(group(name), command, json{{"id", 1}})),
         "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");

@@ -22,4 +22,11 @@ class NoShell : public keel::ShellOps {
                                              const keel::ImageBounds&) override {
     return keel::Error{"no decoder"};
   }
+  std::optional<keel::Error> set_window_menu(std::string_view, const keel::MenuEntry&) override {
+    return keel::Error{"no menu bar"};
+  }
+  std::optional<keel::Error> popup_menu(std::string_view, const keel::MenuEntry&,
+                                        std::optional<keel::PhysicalPosition>) override {
+    return keel::Error{"no menus"};
+  }
 };
