@@ -77,6 +77,23 @@ MenuEntry entry_of(const std::shared_ptr<MenuItem>& item,
   return entry;
 }
 
+// Levels of items below the item.
+size_t height(const MenuItem& item) {
+  size_t levels = 0;
+  for (const auto& inside : item.items)
+    levels = std::max(levels, 1 + height(*inside));
+  return levels;
+}
+
+// Levels of menus above the item, by its deepest way up.
+size_t depth(const MenuItem& item) {
+  size_t levels = 0;
+  for (const auto& holder : item.holders) {
+    if (auto menu = holder.lock()) levels = std::max(levels, 1 + depth(*menu));
+  }
+  return levels;
+}
+
 }  // namespace
 
 std::optional<MenuKind> menu_kind(std::string_view name) {
@@ -120,24 +137,39 @@ std::shared_ptr<MenuItem> MenuItem::find(std::string_view wanted) const {
   return nullptr;
 }
 
-std::optional<Error> insert_items(MenuItem& menu, size_t position,
+std::optional<Error> insert_items(const std::shared_ptr<MenuItem>& menu, size_t position,
                                   const std::vector<std::shared_ptr<MenuItem>>& added) {
-  if (!menu.holds_items()) {
-    return Error{"a " + std::string(menu_kind_name(menu.kind)) + " item holds no items"};
+  if (!menu->holds_items()) {
+    return Error{"a " + std::string(menu_kind_name(menu->kind)) + " item holds no items"};
   }
-  if (position > menu.items.size()) {
+  if (position > menu->items.size()) {
     return Error{"position " + std::to_string(position) + " is past the end of a menu of " +
-                 std::to_string(menu.items.size()) + " items"};
+                 std::to_string(menu->items.size()) + " items"};
   }
+  const size_t above = depth(*menu) + 1;
   for (const auto& item : added) {
     if (item->kind == MenuKind::menu) {
       return Error{"a menu cannot go inside another: make it a submenu"};
     }
-    if (item->contains(menu)) return Error{"a menu cannot go inside itself"};
+    if (item->contains(*menu)) return Error{"a menu cannot go inside itself"};
+    if (above + height(*item) > kMenuDepth) {
+      return Error{"menus nest at most " + std::to_string(kMenuDepth) + " levels deep"};
+    }
   }
-  menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), added.begin(),
-                    added.end());
+  menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(position), added.begin(),
+                     added.end());
+  for (const auto& item : added)
+    item->holders.push_back(menu);
   return std::nullopt;
+}
+
+std::shared_ptr<MenuItem> remove_item(MenuItem& menu, size_t position) {
+  auto removed = menu.items[position];
+  menu.items.erase(menu.items.begin() + static_cast<std::ptrdiff_t>(position));
+  auto holder = std::ranges::find_if(removed->holders,
+                                     [&menu](const auto& h) { return h.lock().get() == &menu; });
+  if (holder != removed->holders.end()) removed->holders.erase(holder);
+  return removed;
 }
 
 MenuEntry menu_entry(const MenuItem& menu, const std::function<void(MenuItem&)>& activated) {

@@ -19,6 +19,10 @@ namespace keel::groups {
 // {"id": the item's id}.
 inline constexpr std::string_view kMenuEvent = "keel:menu";
 
+// How deep menus nest: each submenu is a level. Every walk through a menu recurses, so a page
+// must not be able to build one deep enough to exhaust the stack.
+inline constexpr size_t kMenuDepth = 16;
+
 enum class MenuKind { menu, submenu, normal, check, icon, separator, predefined };
 
 // Kinds and standard actions by the names pages use for them ("select_all").
@@ -52,13 +56,17 @@ class MenuItem final : public Resource {
   std::shared_ptr<const ImageResource> icon;
   MenuAction action = MenuAction::copy;
   std::vector<std::shared_ptr<MenuItem>> items;
+  // The menus it sits in, once for each time it does.
+  std::vector<std::weak_ptr<MenuItem>> holders;
 };
 
 // Puts `added` into `menu` at `position`. An error, changing nothing, when `menu` holds no
-// items, the position is past its end, an item is a top-level menu, or an item holds `menu`
-// (a menu inside itself).
-std::optional<Error> insert_items(MenuItem& menu, size_t position,
+// items, the position is past its end, an item is a top-level menu, an item holds `menu`
+// (a menu inside itself), or menus would nest deeper than kMenuDepth.
+std::optional<Error> insert_items(const std::shared_ptr<MenuItem>& menu, size_t position,
                                   const std::vector<std::shared_ptr<MenuItem>>& added);
+// Takes the item at `position` out of `menu`, which has one there.
+std::shared_ptr<MenuItem> remove_item(MenuItem& menu, size_t position);
 
 // What the desktop shows for `menu`: `activated` runs with the item the user chose, for as long
 // as the item exists.

@@ -142,7 +142,7 @@ std::shared_ptr<MenuItem> Menus::build(const Call& spec) {
     item->icon = held_resource<ImageResource>(resources_, spec, "icon", "image");
   }
   if (item->holds_items() && !spec.value("items").is_null()) {
-    if (auto error = insert_items(*item, 0, items_argument(spec))) {
+    if (auto error = insert_items(item, 0, items_argument(spec))) {
       throw CommandError(error->description);
     }
   }
@@ -179,7 +179,7 @@ void Menus::hold(const Call& call, const std::shared_ptr<MenuItem>& item) {
 void Menus::insert(const Call& call, size_t position) {
   auto menu = held_menu(call);
   auto added = items_argument(call);
-  if (auto error = insert_items(*menu, position, added)) throw CommandError(error->description);
+  if (auto error = insert_items(menu, position, added)) throw CommandError(error->description);
   for (const auto& item : added)
     hold(call, item);
   refresh();
@@ -193,23 +193,29 @@ std::shared_ptr<MenuItem> Menus::create_default() {
     return item;
   };
   auto separator = [] { return std::make_shared<MenuItem>(MenuKind::separator); };
-  auto submenu = [](std::string text, Items items) {
-    auto item = std::make_shared<MenuItem>(MenuKind::submenu);
+  // Fresh items two levels deep: putting them in cannot fail.
+  auto holding = [](MenuKind kind, std::string text, const Items& items) {
+    auto item = std::make_shared<MenuItem>(kind);
     item->text = std::move(text);
-    item->items = std::move(items);
+    insert_items(item, 0, items);
     return item;
   };
-  auto menu = std::make_shared<MenuItem>(MenuKind::menu);
-  menu->items = {
-      submenu("File",
-              {standard(MenuAction::close_window), separator(), standard(MenuAction::quit)}),
-      submenu("Edit", {standard(MenuAction::undo), standard(MenuAction::redo), separator(),
-                       standard(MenuAction::cut), standard(MenuAction::copy),
-                       standard(MenuAction::paste), separator(), standard(MenuAction::select_all)}),
-      submenu("View", {standard(MenuAction::fullscreen)}),
-      submenu("Window", {standard(MenuAction::minimize), standard(MenuAction::maximize),
-                         separator(), standard(MenuAction::close_window)}),
+  auto submenu = [&holding](std::string text, const Items& items) {
+    return holding(MenuKind::submenu, std::move(text), items);
   };
+  auto menu = holding(
+      MenuKind::menu, "",
+      {
+          submenu("File",
+                  {standard(MenuAction::close_window), separator(), standard(MenuAction::quit)}),
+          submenu("Edit",
+                  {standard(MenuAction::undo), standard(MenuAction::redo), separator(),
+                   standard(MenuAction::cut), standard(MenuAction::copy),
+                   standard(MenuAction::paste), separator(), standard(MenuAction::select_all)}),
+          submenu("View", {standard(MenuAction::fullscreen)}),
+          submenu("Window", {standard(MenuAction::minimize), standard(MenuAction::maximize),
+                             separator(), standard(MenuAction::close_window)}),
+      });
   // Every item gets its id, as one a page describes would.
   std::function<void(MenuItem&)> name = [&](MenuItem& item) {
     item.id = "item-" + std::to_string(next_id_++);
@@ -321,7 +327,7 @@ std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shel
            throw CommandError("item " + std::to_string(item->rid) + " is not in menu " +
                               std::to_string(menu->rid));
          }
-         menu->items.erase(found);
+         remove_item(*menu, static_cast<size_t>(found - menu->items.begin()));
          menus->refresh();
          return json();
        }},
@@ -333,8 +339,7 @@ std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shel
            throw CommandError("position " + std::to_string(at) + " is past the end of a menu of " +
                               std::to_string(menu->items.size()) + " items");
          }
-         auto removed = menu->items[at];
-         menu->items.erase(menu->items.begin() + static_cast<std::ptrdiff_t>(at));
+         auto removed = remove_item(*menu, at);
          menus->refresh();
          return describe(*removed);
        }},

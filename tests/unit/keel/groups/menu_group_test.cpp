@@ -189,6 +189,30 @@ TEST_F(MenuGroup, AMenuNeverEndsUpInsideItself) {
   EXPECT_EQ(ok("items", {{"rid", inner}}), json::array());
 }
 
+// Built from either end, a chain of submenus stops at 16 levels.
+TEST_F(MenuGroup, MenusNestOnlySoDeep) {
+  auto submenu = [&] { return ok("new", {{"kind", "submenu"}, {"text", "S"}})["rid"]; };
+  auto top = ok("new", {{"kind", "menu"}})["rid"];
+  auto deepest = top;
+  for (size_t level = 1; level <= keel::groups::kMenuDepth; ++level) {
+    auto next = submenu();
+    ASSERT_EQ(ok("append", {{"rid", deepest}, {"items", {next}}}), json()) << level;
+    deepest = next;
+  }
+  EXPECT_EQ(error("append", {{"rid", deepest}, {"items", {{{"text", "one too deep"}}}}}),
+            "plugin:menu|append: menus nest at most 16 levels deep");
+
+  // From below: a chain of 16 goes into no menu; once out of the top one, it goes again.
+  auto chain = ok("items", {{"rid", top}})[0]["rid"];
+  auto other = ok("new", {{"kind", "menu"}})["rid"];
+  auto holder = submenu();
+  EXPECT_EQ(ok("append", {{"rid", other}, {"items", {holder}}}), json());
+  EXPECT_EQ(error("append", {{"rid", holder}, {"items", {chain}}}),
+            "plugin:menu|append: menus nest at most 16 levels deep");
+  EXPECT_EQ(ok("remove_at", {{"rid", other}, {"position", 0}})["rid"], holder);
+  EXPECT_EQ(ok("append", {{"rid", holder}, {"items", {chain}}}), json());
+}
+
 TEST_F(MenuGroup, ChoosingAnItemOfTheWindowsBarTellsThePagesListeners) {
   auto menu = file_menu()["rid"];
   EXPECT_EQ(ok("set_as_window_menu", {{"rid", menu}}), json());
