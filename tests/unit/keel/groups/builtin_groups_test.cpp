@@ -70,6 +70,22 @@ TEST_F(BuiltinGroups, AnswerExactlyTheCommandsTheyList) {
   }
 }
 
+// The default sets are what the program grants its own pages. On this platform every command in
+// them answers for real, but the tray's, which is not built yet.
+TEST_F(BuiltinGroups, EveryCommandOfTheDefaultSetsAnswersButTheTrays) {
+  size_t unavailable = 0;
+  for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
+    for (auto command : vocabulary->default_commands) {
+      auto answer = error_of(call(group(vocabulary->plugin.substr(5)), command, json::object()));
+      bool not_built = answer.ends_with(" is not available on this platform yet");
+      EXPECT_EQ(not_built, vocabulary->plugin == "core:tray")
+          << vocabulary->plugin << "|" << command << ": " << answer;
+      unavailable += not_built;
+    }
+  }
+  EXPECT_EQ(unavailable, 12u);
+}
+
 TEST_F(BuiltinGroups, ArgumentsMustBeAJsonObject) {
   auto& path = group("path");
   EXPECT_EQ(error_of(call(path, "normalize", std::vector<uint8_t>{'a'})),
