@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,8 +21,8 @@ bool out_of_bounds(int width, int height, const ImageBounds& bounds) {
          uint64_t(width) * uint64_t(height) > bounds.max_pixels;
 }
 
-// The loader announces the size before it allocates: an image out of bounds is decoded to one
-// pixel instead, and refused.
+// The loader announces the size before it decodes pixels: an image out of bounds is scaled to
+// one pixel by the loaders that can, is fed no more data, and is refused.
 void on_size_prepared(GdkPixbufLoader* loader, int width, int height, Announced* announced) {
   announced->width = width;
   announced->height = height;
@@ -38,20 +39,27 @@ Result<RgbaImage> decode_with_pixbuf(std::span<const uint8_t> encoded, const Ima
   Announced announced{bounds};
   g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &announced);
   GError* error = nullptr;
-  bool loaded = gdk_pixbuf_loader_write(loader, encoded.data(), encoded.size(), &error) &&
-                gdk_pixbuf_loader_close(loader, &error);
+  constexpr size_t kChunk = 64 * 1024;
+  bool written = true;
+  for (size_t at = 0; written && !announced.too_large && at < encoded.size(); at += kChunk) {
+    written = gdk_pixbuf_loader_write(loader, encoded.data() + at,
+                                      std::min(kChunk, encoded.size() - at), &error);
+  }
+  // A failed write has closed the loader already. A loader may wait for the end of the data
+  // before it reads even the size.
+  bool loaded = written && gdk_pixbuf_loader_close(loader, &error);
+  if (announced.too_large) {
+    // Cut short on purpose: what the loader says of the missing rest means nothing.
+    g_clear_error(&error);
+    g_object_unref(loader);
+    return Error{"cannot decode the image: at " + std::to_string(announced.width) + " x " +
+                 std::to_string(announced.height) + " pixels it is larger than an image may be"};
+  }
   if (!loaded) {
-    // Closed all the same, so that the loader lets go of what it has decoded.
-    gdk_pixbuf_loader_close(loader, nullptr);
     std::string reason = error ? error->message : "unknown format";
     g_clear_error(&error);
     g_object_unref(loader);
     return Error{"cannot decode the image: " + reason};
-  }
-  if (announced.too_large) {
-    g_object_unref(loader);
-    return Error{"cannot decode the image: at " + std::to_string(announced.width) + " x " +
-                 std::to_string(announced.height) + " pixels it is larger than an image may be"};
   }
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader);
   if (!decoded) {

@@ -145,8 +145,15 @@ TEST(Groups, ImagesDecodeFromPngBytesAndGoWhenClosed) {
     try { await bridge.invoke("plugin:image|size", {rid}); } catch (e) { after = e; }
     let garbage;
     try { await bridge.invoke("plugin:image|from_bytes", {bytes: [1, 2, 3]}); } catch (e) { garbage = e; }
+    canvas.width = 9000;
+    const wide = await new Promise((done) => canvas.toBlob(done, "image/png"));
+    let tooWide;
+    try {
+      await bridge.invoke("plugin:image|from_bytes",
+                          {bytes: Array.from(new Uint8Array(await wide.arrayBuffer()))});
+    } catch (e) { tooWide = e; }
     return {size, rgba, after: after === `plugin:image|size: this page holds no image with id ${rid}`,
-            garbage};
+            garbage, tooWide};
   )js");
   EXPECT_EQ(seen["size"], json({{"width", 2}, {"height", 1}}));
   EXPECT_EQ(seen["rgba"], json({255, 0, 0, 255, 0, 0, 255, 255}));
@@ -154,6 +161,10 @@ TEST(Groups, ImagesDecodeFromPngBytesAndGoWhenClosed) {
   EXPECT_TRUE(seen["garbage"].get<std::string>().starts_with(
       "plugin:image|from_bytes: cannot decode the image: "))
       << seen["garbage"];
+  // Refused from its header, before its pixels are decoded.
+  EXPECT_EQ(seen["tooWide"],
+            "plugin:image|from_bytes: cannot decode the image: at 9000 x 1 pixels "
+            "it is larger than an image may be");
 }
 
 // Waits until `ready` holds of what `script` answers; gives the last answer.
