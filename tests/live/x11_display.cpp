@@ -9,8 +9,23 @@
 
 namespace live {
 
+namespace {
+
+XErrorHandler default_error_handler = nullptr;
+
+// A window can go between listing it and reading it: the reading fails, as a window that is
+// not there. Any other error ends the test as Xlib would.
+int ignore_vanished_windows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return default_error_handler(display, error);
+}
+
+}  // namespace
+
 X11Display::X11Display() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display");
+  XErrorHandler previous = XSetErrorHandler(ignore_vanished_windows);
+  if (previous != ignore_vanished_windows) default_error_handler = previous;
 }
 
 X11Display::~X11Display() {
