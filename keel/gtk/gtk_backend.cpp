@@ -12,6 +12,7 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
+#include "content_size.hpp"
 #include "context_menus.hpp"
 #include "desktop_notifications.hpp"
 #include "downloads.hpp"
@@ -51,7 +52,7 @@ void apply_geometry(GtkWindow* window, const WindowConfig& config) {
     hints.max_height = config.max_height ? static_cast<int>(*config.max_height) : G_MAXINT;
     mask |= GDK_HINT_MAX_SIZE;
   }
-  if (mask != 0) gtk_window_set_geometry_hints(window, nullptr, &hints, GdkWindowHints(mask));
+  if (mask != 0) set_content_size_limits(window, hints, GdkWindowHints(mask));
   if (config.x && config.y) {
     gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
   } else if (config.center) {

@@ -18,14 +18,16 @@
 //      {"id": 5, "spelling": true}
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
-//        the widget of that name in any window of the host: {"text": its label's, text
-//        field's or message dialog's, "shown": ...}
-//      {"id": 6, "click": "NAME"}  clicks the button of that name in any window of the host
-//      {"id": 7, "save-as": "/path" or null}
+//        the widget of that name in any window or menu: {"text": its label's, text field's or
+//        menu item's, "shown": ...}
+//      {"id": 6, "choose": "NAME"}
+//        chooses the shown menu item of that name as a click does; false when none is shown
+//      {"id": 7, "click": "NAME"}  clicks the button of that name in any window of the host
+//      {"id": 8, "save-as": "/path" or null}
 //        the answer of the next save dialog of a download: the path chosen, or none
-//      {"id": 8, "permission-answer": true, false or null}
+//      {"id": 9, "permission-answer": true, false or null}
 //        the answer of the next permission prompt: allowed, denied, or closed unanswered
-//      {"id": 9, "prompts": true}  the questions of the permission prompts so far, in order
+//      {"id": 10, "prompts": true}  the questions of the permission prompts so far, in order
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "...", "webview": LABEL} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
@@ -104,9 +106,10 @@ GtkWidget* widget_named(GtkWidget* widget, const std::string& name) {
   return search.found;
 }
 
+// In the window and in the menus it pops up, which are windows of their own.
 GtkWidget* widget_anywhere(const std::string& name) {
-  GList* windows = gtk_window_list_toplevels();
   GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
   for (GList* at = windows; at && !found; at = at->next)
     found = widget_named(GTK_WIDGET(at->data), name);
   g_list_free(windows);
@@ -121,6 +124,9 @@ nlohmann::json widget_state(const std::string& name) {
     text = gtk_label_get_text(GTK_LABEL(widget));
   } else if (GTK_IS_ENTRY(widget)) {
     text = gtk_entry_get_text(GTK_ENTRY(widget));
+  } else if (GTK_IS_MENU_ITEM(widget)) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    text = label ? label : "";
   } else if (GTK_IS_MESSAGE_DIALOG(widget)) {
     char* message = nullptr;
     g_object_get(widget, "text", &message, nullptr);
@@ -128,6 +134,14 @@ nlohmann::json widget_state(const std::string& name) {
     g_free(message);
   }
   return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+}
+
+bool choose_menu_item(const std::string& name) {
+  GtkWidget* item = widget_anywhere(name);
+  if (!item || !GTK_IS_MENU_ITEM(item) || !gtk_widget_get_mapped(item)) return false;
+  // As a click does: the menu closes, then the item is activated.
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtk_widget_get_parent(item)), item, TRUE);
+  return true;
 }
 
 std::optional<bool> answer_permission_prompt(const std::string& question, const std::string&) {
@@ -213,6 +227,12 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     emit({{"id", request["id"]},
           {"ok", true},
           {"value", widget_state(request["widget"].get<std::string>())}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("choose")) {
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value", choose_menu_item(request["choose"].get<std::string>())}});
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();

@@ -169,6 +169,10 @@ nlohmann::json KeelHost::widget(const std::string& name) {
   return request({{"widget", name}}, std::chrono::seconds(30));
 }
 
+bool KeelHost::choose_menu_item(const std::string& name) {
+  return request({{"choose", name}}, std::chrono::seconds(30)).get<bool>();
+}
+
 bool KeelHost::click(const std::string& name) {
   return request({{"click", name}}, std::chrono::seconds(30)).get<bool>();
 }

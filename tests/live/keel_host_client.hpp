@@ -42,9 +42,11 @@ class KeelHost {
   void network_changed(bool available);
   // The web view's spell checking: {"enabled": ..., "languages": [...]}.
   nlohmann::json spelling();
-  // The text of the widget of that name in any of the host's windows and whether it is shown;
-  // null without one.
+  // The text of the widget of that name in any of the host's windows or menus and whether it is
+  // shown; null without one.
   nlohmann::json widget(const std::string& name);
+  // Chooses the shown menu item of that widget name as a click would; false when none is shown.
+  bool choose_menu_item(const std::string& name);
   // Clicks the button of that name in any of the host's windows; false without one.
   bool click(const std::string& name);
   // How the next save dialog of a download is answered: the path chosen, or cancelled.
