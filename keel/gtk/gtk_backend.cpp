@@ -209,7 +209,6 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   trim_context_menus(view);
   if (webview_hook) webview_hook(view, config.label);
   add_web_view_with_controls(window, view);
-  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
 
   web_views_[config.label] = view;
   g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
@@ -234,6 +233,10 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   if (config.visible) {
     gtk_window_present(window);
   }
+  // The first load starts the web process, inside its sandbox: tens of milliseconds on this
+  // thread. The window goes to the display first, as it is, instead of waiting for that.
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
+  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   return std::nullopt;
 }
 
