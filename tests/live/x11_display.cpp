@@ -8,9 +8,24 @@
 #include <thread>
 
 namespace live {
+namespace {
+
+XErrorHandler default_handler = nullptr;
+
+// A window listed by the server can be gone by the time its properties are read: the web
+// engine's processes make short-lived windows of their own while they start. Reading such a
+// window finds nothing; every other error stays fatal.
+int ignore_vanished_windows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return default_handler(display, error);
+}
+
+}  // namespace
 
 X11Display::X11Display() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display");
+  XErrorHandler previous = XSetErrorHandler(ignore_vanished_windows);
+  if (previous != ignore_vanished_windows) default_handler = previous;
 }
 
 X11Display::~X11Display() {
