@@ -41,6 +41,7 @@ struct ViewLabels {
   bridge::Bridge* bridge;
   std::string window;
   std::string webview;
+  window::WindowKind window_kind;
 };
 
 void send_reply(WebKitUserMessage* message, const Response& response) {
@@ -68,7 +69,7 @@ bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   return {bridge::JsonText{command},
           std::move(wire),
           key,
-          {labels.window, labels.webview, url, origin, frame}};
+          {labels.window, labels.webview, url, origin, frame, labels.window_kind}};
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
@@ -116,10 +117,10 @@ std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) 
 }
 
 void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
-                    const std::string& webview_label) {
+                    const std::string& webview_label, window::WindowKind window_kind) {
   g_signal_connect_data(
       view, "user-message-received", G_CALLBACK(on_user_message),
-      new ViewLabels{&bridge, window_label, webview_label},
+      new ViewLabels{&bridge, window_label, webview_label, window_kind},
       [](gpointer labels, GClosure*) { delete static_cast<ViewLabels*>(labels); },
       GConnectFlags(0));
 }

@@ -7,6 +7,7 @@
 
 #include "app.hpp"
 #include "keel/error.hpp"
+#include "window/popup.hpp"
 
 namespace keel::gtk {
 
@@ -16,6 +17,6 @@ std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app);
 
 // Carries the command requests of `view`'s pages to the bridge and the replies back.
 void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
-                    const std::string& webview_label);
+                    const std::string& webview_label, window::WindowKind window_kind);
 
 }  // namespace keel::gtk

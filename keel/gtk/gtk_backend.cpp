@@ -13,6 +13,7 @@
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
+#include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
@@ -21,8 +22,15 @@
 namespace keel::gtk {
 namespace {
 
+constexpr char kLabelKey[] = "keel-label";
+constexpr char kKindKey[] = "keel-window-kind";
+
 testing::WebViewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
+
+const char* label_of(WebKitWebView* view) {
+  return static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey));
+}
 
 void apply_geometry(GtkWindow* window, const WindowConfig& config) {
   // GTK sizes are logical pixels: the display's scale factor is applied by GDK.
@@ -204,28 +212,8 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
 
   WebKitWebView* view = make_web_view(web_context_, app_, config);
   set_creation_origin(view, config.url);
-  connect_bridge(view, app_.bridge(), config.label, config.label);
-  error_pages_.watch(view);
-  trim_context_menus(view);
-  if (webview_hook) webview_hook(view, config.label);
-  add_web_view_with_controls(window, view);
-
-  web_views_[config.label] = view;
-  g_object_set_data_full(G_OBJECT(view), "keel-label", g_strdup(config.label.c_str()), g_free);
-  g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, GtkBackend* self) {
-                     const char* label =
-                         static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label"));
-                     self->web_views_.erase(label);
-                     self->app_.page_left(label);
-                   }),
-                   this);
-  // A page's listeners, resources and channels go when another document replaces it.
-  g_signal_connect(
-      view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, App* app) {
-        if (event != WEBKIT_LOAD_COMMITTED) return;
-        app->page_left(static_cast<const char*>(g_object_get_data(G_OBJECT(view), "keel-label")));
-      }),
-      &app_);
+  host(window, view, config.label, window::WindowKind::defined);
+  // Only defined windows keep the program running; popups close with their opener's window.
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
                            &app_);
@@ -238,6 +226,50 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
   webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   return std::nullopt;
+}
+
+void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string& label,
+                      window::WindowKind kind) {
+  connect_bridge(view, app_.bridge(), label, label, kind);
+  error_pages_.watch(view);
+  trim_context_menus(view);
+  if (webview_hook) webview_hook(view, label);
+  add_web_view_with_controls(window, view);
+
+  web_views_[label] = view;
+  g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
+  g_object_set_data(G_OBJECT(view), kKindKey, GINT_TO_POINTER(static_cast<int>(kind)));
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, GtkBackend* self) {
+                     const char* label = label_of(view);
+                     self->web_views_.erase(label);
+                     self->app_.page_left(label);
+                   }),
+                   this);
+  // A page's listeners, resources and channels go when another document replaces it.
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, App* app) {
+                     if (event != WEBKIT_LOAD_COMMITTED) return;
+                     app->page_left(label_of(view));
+                   }),
+                   &app_);
+  g_signal_connect(view, "create",
+                   G_CALLBACK(+[](WebKitWebView* opener, WebKitNavigationAction*, GtkBackend* self)
+                                  -> GtkWidget* { return GTK_WIDGET(self->open_popup(opener)); }),
+                   this);
+}
+
+WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {
+  auto kind = static_cast<window::WindowKind>(
+      GPOINTER_TO_INT(g_object_get_data(G_OBJECT(opener), kKindKey)));
+  if (!window::may_open_popup(kind)) return nullptr;
+  std::vector<std::string> taken = shell_ops_.window_labels();
+  for (const auto& defined : app_.context().config.app.windows)
+    taken.push_back(defined.label);
+  // Related: the same web process and session, so the opener and the popup know each other.
+  auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  host(make_popup_window(opener, popup), popup, popup_labels_.next(taken),
+       window::WindowKind::popup);
+  return popup;
 }
 
 bool GtkBackend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,

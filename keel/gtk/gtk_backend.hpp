@@ -10,6 +10,7 @@
 #include "error_pages.hpp"
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
+#include "window/popup.hpp"
 
 namespace keel::gtk {
 
@@ -30,6 +31,14 @@ class GtkBackend final : public Backend {
   ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
+  // Puts `view` into `window` under `label`, with what the shell gives every web view: the
+  // bridge, the error pages, the context menu, the window's keys, and popups for its pages.
+  void host(GtkWindow* window, WebKitWebView* view, const std::string& label,
+            window::WindowKind kind);
+  // The engine's request for a new window from `opener`'s page: the popup's web view, or null
+  // when the core rule refuses it.
+  WebKitWebView* open_popup(WebKitWebView* opener);
+
   App& app_;
   WebKitWebContext* web_context_ = nullptr;
   // Each window hosts one web view, labelled like its window.
@@ -37,6 +46,7 @@ class GtkBackend final : public Backend {
   GtkShellOps shell_ops_{web_views_};
   GioDesktop desktop_;
   ErrorPages error_pages_{app_.context()};
+  window::PopupLabels popup_labels_;
   std::function<void()> ready_;
   int status_ = 0;
 };

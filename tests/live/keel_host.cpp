@@ -8,7 +8,8 @@
 // files are served. The program's grants, command
 // handler and opener plug-in are used as they are.
 //
-// In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame
+// In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame of the
+//        window's web view, or with "webview": LABEL of that web view (a popup's)
 //      {"id": 2, "deliver": {"webview": "main", "frame": 4, "origin": "...", "callback": 3,
 //                            "payload": ...}}
 //        calls a page callback registered with the bridge, as the event group does
@@ -19,7 +20,7 @@
 //      {"id": 4, "widget": "NAME"}
 //        the window's widget of that name: {"text": its label's or text field's, "shown": ...}
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
-//      {"event": "loaded", "uri": "..."} whenever a page has finished loading
+//      {"event": "loaded", "uri": "...", "webview": LABEL} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
 //        menu the shell would show, by its entries' actions; the menu itself is not shown
 
@@ -30,6 +31,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +48,9 @@
 
 namespace {
 
+// The window's web view, and every web view by label, popups' too.
 WebKitWebView* view = nullptr;
+std::map<std::string, WebKitWebView*> views;
 keel::App* app = nullptr;
 
 void emit(const nlohmann::json& line) {
@@ -142,20 +146,40 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();
+  WebKitWebView* target = view;
+  if (request.contains("webview")) {
+    auto found = views.find(request["webview"].get<std::string>());
+    if (found == views.end()) {
+      emit({{"id", request["id"]}, {"ok", false}, {"error", "no such web view"}});
+      return G_SOURCE_CONTINUE;
+    }
+    target = found->second;
+  }
   webkit_web_view_call_async_javascript_function(
-      view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
-      on_script_done, reinterpret_cast<gpointer>(request["id"].get<intptr_t>()));
+      target, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      nullptr, on_script_done, reinterpret_cast<gpointer>(request["id"].get<intptr_t>()));
   return G_SOURCE_CONTINUE;
 }
 
-void on_webview(WebKitWebView* created, const std::string&) {
+void on_webview(WebKitWebView* created, const std::string& label) {
+  views[label] = created;
+  auto* kept_label = new std::string(label);
+  g_object_set_data_full(G_OBJECT(created), "keel-host-label", kept_label,
+                         [](gpointer label) { delete static_cast<std::string*>(label); });
+  g_signal_connect(created, "destroy",
+                   G_CALLBACK(+[](WebKitWebView*, std::string* label) { views.erase(*label); }),
+                   kept_label);
+  g_signal_connect(
+      created, "load-changed",
+      G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, std::string* label) {
+        if (event == WEBKIT_LOAD_FINISHED) {
+          emit({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}, {"webview", *label}});
+        }
+      }),
+      kept_label);
+  // The window's own web view comes first; the rest are popups.
+  if (view) return;
   view = created;
-  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event) {
-                     if (event == WEBKIT_LOAD_FINISHED) {
-                       emit({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
-                     }
-                   }),
-                   nullptr);
   // After the shell's own handler, which has trimmed the menu by then.
   g_signal_connect(
       view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu) -> gboolean {

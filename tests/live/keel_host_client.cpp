@@ -57,16 +57,26 @@ KeelHost::~KeelHost() {
   // The host ends itself when its input closes, and takes the web engine's processes with it.
   close(to_host_);
   close(from_host_);
-  bool ended = false;
-  for (int waited = 0; waited < 50 && !ended; ++waited) {
-    ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
-    if (!ended) usleep(100'000);
-  }
-  if (!ended) {
+  if (!wait_exit(std::chrono::seconds(5))) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   std::filesystem::remove_all(scratch_);
+}
+
+std::optional<int> KeelHost::wait_exit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!status_) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else if (std::chrono::steady_clock::now() < deadline) {
+      usleep(100'000);
+    } else {
+      break;
+    }
+  }
+  return status_;
 }
 
 nlohmann::json KeelHost::next_line(std::chrono::steady_clock::time_point deadline) {
@@ -128,6 +138,11 @@ nlohmann::json KeelHost::request(nlohmann::json message, std::chrono::millisecon
 
 nlohmann::json KeelHost::run(const std::string& script, std::chrono::milliseconds timeout) {
   return request({{"script", script}}, timeout);
+}
+
+nlohmann::json KeelHost::run_in(const std::string& webview, const std::string& script,
+                                std::chrono::milliseconds timeout) {
+  return request({{"script", script}, {"webview", webview}}, timeout);
 }
 
 bool KeelHost::deliver(const std::string& webview, uint64_t frame, const std::string& origin,

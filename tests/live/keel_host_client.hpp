@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ class KeelHost {
   // Runs a function body in the main frame (it may await) and returns its JSON value.
   nlohmann::json run(const std::string& script,
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // The same in the main frame of the web view of that label (a popup's).
+  nlohmann::json run_in(const std::string& webview, const std::string& script,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Sends an event to a page callback of the frame `frame` showing a document of `origin`, as
   // the shell does; false when no web view has the label.
   bool deliver(const std::string& webview, uint64_t frame, const std::string& origin,
@@ -42,12 +46,15 @@ class KeelHost {
   nlohmann::json widget(const std::string& name);
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
+  // The host's exit status once it ends within `timeout`; nothing while it runs.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout);
 
  private:
   nlohmann::json request(nlohmann::json message, std::chrono::milliseconds timeout);
   nlohmann::json next_line(std::chrono::steady_clock::time_point deadline);
 
   pid_t pid_ = -1;
+  std::optional<int> status_;
   int to_host_ = -1;
   int from_host_ = -1;
   std::string pending_;

@@ -8,16 +8,16 @@
 #include <thread>
 
 namespace live {
+
 namespace {
 
-XErrorHandler default_handler = nullptr;
+XErrorHandler default_error_handler = nullptr;
 
-// A window listed by the server can be gone by the time its properties are read: the web
-// engine's processes make short-lived windows of their own while they start. Reading such a
-// window finds nothing; every other error stays fatal.
+// A window can go between listing it and reading it: the reading fails, as a window that is
+// not there. Any other error ends the test as Xlib would.
 int ignore_vanished_windows(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
-  return default_handler(display, error);
+  return default_error_handler(display, error);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ int ignore_vanished_windows(Display* display, XErrorEvent* error) {
 X11Display::X11Display() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display");
   XErrorHandler previous = XSetErrorHandler(ignore_vanished_windows);
-  if (previous != ignore_vanished_windows) default_handler = previous;
+  if (previous != ignore_vanished_windows) default_error_handler = previous;
 }
 
 X11Display::~X11Display() {

@@ -58,9 +58,10 @@ bool LocalOrigin::contains(const Url& page) const {
 }
 
 GrantCheck GrantChecker::check(std::string_view command, std::string_view window,
-                               std::string_view webview, const Url& page,
-                               FrameOrigin origin) const {
-  bool local = origin == FrameOrigin::of_url && local_.contains(page);
+                               std::string_view webview, const Url& page, FrameOrigin origin,
+                               LocalContent local_content) const {
+  bool local = local_content == LocalContent::by_origin && origin == FrameOrigin::of_url &&
+               local_.contains(page);
   if (!command.starts_with("plugin:") && local && !table_.program_grants_present) {
     return {GrantCheck::Verdict::dispatch, {}};
   }

@@ -68,8 +68,8 @@ bool Bridge::handle(Request request, Reply::Sink sink) {
   }
   const Sender& sender = request.sender;
   auto page = judged_page(sender);
-  auto check =
-      grants_.check(command, sender.window_label, sender.webview_label, page.url, page.origin);
+  auto check = grants_.check(command, sender.window_label, sender.webview_label, page.url,
+                             page.origin, window::local_content_in(sender.window_kind));
   if (check.verdict != GrantCheck::Verdict::dispatch) {
     reply.reject(not_allowed_message(command));
     return true;

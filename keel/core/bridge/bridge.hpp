@@ -10,6 +10,7 @@
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
+#include "window/popup.hpp"
 
 namespace keel::bridge {
 
@@ -20,6 +21,7 @@ struct Sender {
   std::string frame_url;     // the sending frame's URL
   std::string frame_origin;  // its document's serialised origin; "null" when opaque
   uint64_t frame_id = 0;     // the engine's id for the frame, unique in its web view
+  window::WindowKind window_kind = window::WindowKind::defined;
 };
 
 // The body as it crossed the transport: JSON text, parsed only once the call has been let

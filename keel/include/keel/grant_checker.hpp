@@ -48,6 +48,9 @@ class LocalOrigin {
 // document), in which case the page is never local and no URL pattern is applied to it.
 enum class FrameOrigin { of_url, opaque };
 
+// Whether the sending page may count as local at all, or is remote whatever it loads.
+enum class LocalContent { by_origin, never };
+
 struct GrantCheck {
   enum class Verdict { dispatch, refused };
   Verdict verdict = Verdict::refused;
@@ -62,7 +65,8 @@ class GrantChecker {
       : table_(std::move(table)), local_(std::move(local)) {}
 
   GrantCheck check(std::string_view command, std::string_view window, std::string_view webview,
-                   const Url& page, FrameOrigin origin = FrameOrigin::of_url) const;
+                   const Url& page, FrameOrigin origin = FrameOrigin::of_url,
+                   LocalContent local_content = LocalContent::by_origin) const;
 
   std::optional<GrantScope> plugin_scope(std::string_view plugin) const;
   std::optional<GrantScope> command_scope(uint64_t scope_id) const;

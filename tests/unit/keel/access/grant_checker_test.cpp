@@ -117,6 +117,32 @@ TEST(GrantChecker, NeverCountsAnOpaqueOriginAsLocal) {
             Verdict::dispatch);
 }
 
+TEST(GrantChecker, APageThatMayNotBeLocalIsJudgedAsRemote) {
+  auto local = url(kLocal);
+  using keel::LocalContent;
+  EXPECT_EQ(checker()
+                .check("greet", "main", "main", local, FrameOrigin::of_url, LocalContent::never)
+                .verdict,
+            Verdict::refused);
+  EXPECT_EQ(checker()
+                .check("plugin:window|title", "main", "main", local, FrameOrigin::of_url,
+                       LocalContent::never)
+                .verdict,
+            Verdict::refused);
+  // Remote entries still apply to it, by its URL.
+  keel::GrantEntry remote;
+  remote.context = {keel::GrantContext::Kind::remote, pattern("https://app.corvane.dev/*")};
+  remote.windows.push_back(pattern("popup-*"));
+  keel::GrantTable table;
+  table.allowed["plugin:demo|run"] = {remote};
+  GrantChecker with_remote(std::move(table), kServedOnOwnScheme);
+  EXPECT_EQ(with_remote
+                .check("plugin:demo|run", "popup-1", "popup-1", url(kHome), FrameOrigin::of_url,
+                       LocalContent::never)
+                .verdict,
+            Verdict::dispatch);
+}
+
 TEST(GrantChecker, MatchesEntriesByContextThenLabels) {
   auto entry = [](keel::GrantContext context, std::vector<std::string> windows,
                   std::vector<std::string> webviews) {

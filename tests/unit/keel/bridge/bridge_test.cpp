@@ -186,7 +186,20 @@ INSTANTIATE_TEST_SUITE_P(
              "Command plugin:probe|run not allowed by ACL"},
         Case{"ungranted_plugin_command", "plugin:probe|nothing", kLocal, false,
              "Command plugin:probe|nothing not allowed by ACL"},
-        Case{"handler_that_throws", "throws", kLocal, false, "Command throws failed: out of luck"}),
+        Case{"handler_that_throws", "throws", kLocal, false, "Command throws failed: out of luck"},
+        // A popup's pages are remote whatever they load, even under a label that is granted.
+        Case{"local_page_in_a_popup",
+             "echo",
+             {"popup-1", "popup-1", "keel://localhost/index.html", "keel://localhost", 1,
+              keel::window::WindowKind::popup},
+             false,
+             "Command echo not allowed by ACL"},
+        Case{"granted_label_in_a_popup",
+             "plugin:probe|run",
+             {"main", "main", "keel://localhost/index.html", "keel://localhost", 1,
+              keel::window::WindowKind::popup},
+             false,
+             "Command plugin:probe|run not allowed by ACL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeTest, RefusedCallsNeverReachTheHandler) {

@@ -1,0 +1,71 @@
+#include "window/popup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace keel::window {
+namespace {
+
+TEST(Popup, OnlyADefinedWindowOpensOne) {
+  EXPECT_TRUE(may_open_popup(WindowKind::defined));
+  EXPECT_FALSE(may_open_popup(WindowKind::popup));
+}
+
+TEST(Popup, ItsPagesAreNeverLocal) {
+  EXPECT_EQ(local_content_in(WindowKind::defined), LocalContent::by_origin);
+  EXPECT_EQ(local_content_in(WindowKind::popup), LocalContent::never);
+}
+
+TEST(Popup, GeometryFromTheFeaturesWithinTheWorkArea) {
+  const LogicalRect opener{100, 50, 1100, 800};
+  const LogicalRect work{0, 30, 1920, 1050};  // a panel on top
+  struct Case {
+    const char* name;
+    PopupFeatures asked;
+    LogicalRect work_area;
+    LogicalRect expected;
+  };
+  const Case cases[] = {
+      {"nothing asked: default size, centred on the opener", {}, work, {400, 150, 500, 600}},
+      {"size asked, centred", {{}, {}, 420, 380}, work, {440, 260, 420, 380}},
+      {"all asked and room for it", {700, 200, 420, 380}, work, {700, 200, 420, 380}},
+      {"too small: the minimum", {700, 200, 10, 1}, work, {700, 200, 200, 150}},
+      {"larger than the work area: the work area", {{}, {}, 5000, 4000}, work, {0, 30, 1920, 1050}},
+      {"past the right and bottom edges: moved back",
+       {1800, 1000, 420, 380},
+       work,
+       {1500, 700, 420, 380}},
+      {"under the panel and off the left: moved on", {-300, 0, 420, 380}, work, {0, 30, 420, 380}},
+      {"one side asked: the other centred", {20, {}, {}, 300}, work, {20, 300, 500, 300}},
+      {"far out of range", {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}, work, {0, 30, 1920, 1050}},
+      {"opener off the work area: pulled onto it",
+       {},
+       {2000, 0, 1280, 1024},
+       {2000, 150, 500, 600}},
+      {"a work area smaller than the minimum holds the whole window",
+       {},
+       {0, 0, 160, 120},
+       {0, 0, 160, 120}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(popup_geometry(c.asked, opener, c.work_area), c.expected) << c.name;
+  }
+}
+
+TEST(Popup, LabelsAreNewEachTimeAndSkipTakenOnes) {
+  PopupLabels labels;
+  std::vector<std::string> taken{"main", "popup-2"};
+  EXPECT_EQ(labels.next(taken), "popup-1");
+  EXPECT_EQ(labels.next(taken), "popup-3");
+  // A closed popup's label is not given again.
+  EXPECT_EQ(labels.next({}), "popup-4");
+}
+
+TEST(Popup, TitledByItsPageOrItsAddress) {
+  EXPECT_EQ(popup_title("Sign in", "https://id.example/login"), "Sign in");
+  EXPECT_EQ(popup_title("", "https://id.example/login"), "https://id.example/login");
+}
+
+}  // namespace
+}  // namespace keel::window
