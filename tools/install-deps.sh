@@ -9,7 +9,7 @@ packages=(
   clang-format nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
   xvfb xauth xdotool x11-utils desktop-file-utils dpkg-dev file dbus-daemon
   bubblewrap xdg-dbus-proxy hunspell-en-us
-  g++-mingw-w64-x86-64-posix wine wine64 nsis python3-pefile
+  g++-mingw-w64-x86-64-posix wine wine64 nsis python3-pefile nodejs
 )
 
 missing=()

@@ -61,8 +61,16 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      // Also when the physical size stays the same and no WM_SIZE follows.
+      if (data && data->events.resized) data->events.resized();
       return 0;
     }
+    case WM_SIZE:
+      if (data && data->events.resized) data->events.resized();
+      break;
+    case WM_SETFOCUS:
+      if (data && data->events.focused) data->events.focused();
+      break;
     case WM_NCDESTROY: {
       std::unique_ptr<WindowData> owned(data);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -17,6 +17,10 @@ namespace keel::win32 {
 // its logical size when it moves to a monitor of another DPI.
 struct MainWindowEvents {
   std::function<void()> destroyed;
+  // The client area changed size, or moved to a monitor of another DPI.
+  std::function<void()> resized;
+  // The window got the keyboard focus.
+  std::function<void()> focused;
 };
 
 // Registers the window class; once, on the loop's thread.

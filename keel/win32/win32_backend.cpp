@@ -1,8 +1,11 @@
 #include "win32_backend.hpp"
 
+#include <knownfolders.h>
 #include <objbase.h>
+#include <shlobj.h>
 
-#include "engine/engine_discovery.hpp"
+#include "engine/user_data_folder.hpp"
+#include "engine_loader.hpp"
 #include "engine_probe.hpp"
 #include "keel/fatal.hpp"
 #include "main_window.hpp"
@@ -11,6 +14,19 @@
 #include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
+namespace {
+
+std::string local_app_data() {
+  PWSTR path = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) {
+    folder = system::to_utf8(path);
+  }
+  CoTaskMemFree(path);
+  return folder;
+}
+
+}  // namespace
 
 std::optional<Error> Win32Backend::create_event_loop() {
   // Before any web view exists: the engine reads the variable when its environment is made.
@@ -53,16 +69,23 @@ void Win32Backend::quit_loop(int status) {
 std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
   std::string failure;
   MainWindowEvents events{[this, label = config.label] {
-    windows_.erase(label);
-    app_.page_left(label);
-    app_.window_closed();
-  }};
+                            hosts_.erase(label);
+                            windows_.erase(label);
+                            app_.page_left(label);
+                            app_.window_closed();
+                          },
+                          [this, label = config.label] {
+                            if (auto* host = host_of(label)) host->fit();
+                          },
+                          [this, label = config.label] {
+                            if (auto* host = host_of(label)) host->focus();
+                          }};
   HWND window =
       create_main_window(config, app_.context().default_window_icon, std::move(events), failure);
   if (!window) return Error{failure};
   windows_[config.label] = window;
   app_.window_opened();
-  return attach_web_view(window);
+  return attach_web_view(window, config);
 }
 
 void Win32Backend::bring_forward(std::string_view window_label) {
@@ -72,18 +95,59 @@ void Win32Backend::bring_forward(std::string_view window_label) {
   SetForegroundWindow(found->second);
 }
 
-std::optional<Error> Win32Backend::attach_web_view(HWND window) {
-  auto found = engine::find_engine(system_engine_probe());
-  if (!found) {
-    show_missing_engine_dialog(window, desktop_);
-    return Error{std::string(engine::kMissingEngineError)};
+std::optional<Error> Win32Backend::attach_web_view(HWND window, const WindowConfig& config) {
+  if (!environment_started_) {
+    auto found = engine::find_engine(system_engine_probe());
+    if (!found) {
+      show_missing_engine_dialog(window, desktop_);
+      return Error{std::string(engine::kMissingEngineError)};
+    }
+    if (auto error = start_environment(*found)) return error;
   }
-  return Error{std::string(kNoWebViewHost) + " (the WebView2 runtime was found in " +
-               found->folder + ")"};
+  auto& host = hosts_[config.label];
+  host = std::make_unique<WebViewHost>(app_, config, window);
+  if (environment_) {
+    host->create(environment_.Get());
+  } else {
+    waiting_.push_back(config.label);
+  }
+  return std::nullopt;
 }
 
-bool Win32Backend::deliver_to_webview(const groups::Caller&, uint64_t, const nlohmann::json&) {
-  return false;  // no web view exists on this platform yet
+std::optional<Error> Win32Backend::start_environment(
+    const engine::EngineInstallation& installation) {
+  auto folder = engine::user_data_folder(local_app_data(), app_.context().config.identifier);
+  if (auto* error = std::get_if<Error>(&folder)) return *error;
+  auto error = create_engine_environment(
+      installation, std::get<std::string>(folder),
+      [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
+        if (FAILED(result) || !environment) {
+          fatal("Failed to setup app: the WebView2 runtime could not start: " +
+                system::system_message(result));
+        }
+        environment_ = environment;
+        for (const auto& label : waiting_) {
+          if (auto* host = host_of(label)) host->create(environment_.Get());
+        }
+        waiting_.clear();
+      });
+  environment_started_ = !error;
+  return error;
+}
+
+WebViewHost* Win32Backend::host_of(std::string_view label) {
+  auto found = hosts_.find(label);
+  return found == hosts_.end() ? nullptr : found->second.get();
+}
+
+bool Win32Backend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+                                      const nlohmann::json& payload) {
+  auto* host = host_of(listener.webview);
+  if (!host) return false;
+  if (!host->deliver(listener, callback_id, payload)) {
+    loop_calls_.post([this, listener] { app_.caller_left(listener); });
+  }
+  return true;
 }
 
 }  // namespace keel::win32

@@ -2,19 +2,25 @@
 
 #include <windows.h>
 
+#include <wrl/client.h>
+
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app.hpp"
 #include "backend.hpp"
+#include "engine/engine_discovery.hpp"
 #include "loop_calls.hpp"
 #include "shell_desktop.hpp"
+#include "web_view_host.hpp"
 #include "win32_shell_ops.hpp"
 
 namespace keel::win32 {
 
-// The Win32 message loop and top-level windows. Each window's web view needs the web engine,
-// which is looked for once the window exists.
+// The Win32 message loop and top-level windows, each with its web view on the web engine. The
+// engine is looked for once the first window exists; its environment is made once and shared.
 class Win32Backend final : public Backend {
  public:
   explicit Win32Backend(App& app) : app_(app) {}
@@ -33,10 +39,17 @@ class Win32Backend final : public Backend {
   ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
-  std::optional<Error> attach_web_view(HWND window);
+  std::optional<Error> attach_web_view(HWND window, const WindowConfig& config);
+  std::optional<Error> start_environment(const engine::EngineInstallation& installation);
+  WebViewHost* host_of(std::string_view label);
 
   App& app_;
   std::map<std::string, HWND, std::less<>> windows_;
+  std::map<std::string, std::unique_ptr<WebViewHost>, std::less<>> hosts_;
+  Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+  bool environment_started_ = false;
+  // Windows whose web view waits for the environment.
+  std::vector<std::string> waiting_;
   Win32ShellOps shell_ops_{windows_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};

@@ -114,11 +114,18 @@ std::optional<PhysicalPosition> Win32ShellOps::cursor_position() const {
 }
 
 std::vector<WebviewState> Win32ShellOps::webviews() const {
-  return {};
+  // Each window's one web view fills its client area.
+  std::vector<WebviewState> all;
+  for (const auto& [label, window] : windows_) {
+    RECT client{};
+    GetClientRect(window, &client);
+    all.push_back({label, label, {0, 0}, size_of(client)});
+  }
+  return all;
 }
 
 std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
-  return Error{kNoWebViewHost};
+  return Error{kNoDevtools};
 }
 
 }  // namespace keel::win32

@@ -29,7 +29,7 @@ class Win32ShellOps final : public ShellOps {
   const std::map<std::string, HWND, std::less<>>& windows_;
 };
 
-// The answer where the web engine would be needed; the engine's host is not built yet.
-inline constexpr const char* kNoWebViewHost = "the web view host is not built on this platform yet";
+// The engine's developer tools are not opened from the shell on this platform yet.
+inline constexpr const char* kNoDevtools = "the developer tools are not built on this platform yet";
 
 }  // namespace keel::win32

@@ -28,6 +28,8 @@ class LoopbackServer {
   void page(const std::string& path, std::string html);
   // The Cookie header of each request for `path` so far, in order; empty where there was none.
   std::vector<std::string> cookies_sent(const std::string& path);
+  // Answers `path` with exactly these bytes, status line and headers included.
+  void response(const std::string& path, std::string raw);
   // From now on, closes each connection once the request is read, without an answer.
   void hang_up() { hanging_up_ = true; }
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
@@ -48,6 +50,7 @@ class LoopbackServer {
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;
   std::map<std::string, std::vector<std::string>> cookies_sent_;
+  std::map<std::string, std::string> responses_;
   std::optional<std::string> every_path_;
   std::thread thread_;
 };

@@ -142,7 +142,8 @@ case $scenario in
     engine_windows=$(winepath -w "$engine" 2>/dev/null)
     escaped=$(printf '%s' "$engine_windows" | sed 's/[][\.*^$()+?{}|]/\\&/g')
 
-    # Runs a program that should find the engine in the folder, and end for want of its host.
+    # Runs a program that should find the engine in the folder, and end when its empty stand-in
+    # library cannot be loaded.
     expect_engine_found() {  # ENVIRONMENT_VALUE PROGRAM
       local status=0
       WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$1" timeout 120 wine "$2" 2>"$scratch/errors" ||
@@ -150,7 +151,7 @@ case $scenario in
       expect_status "$status" 101
       expect_errors "$scratch/errors" \
         "^thread 'main' failed at .*:[0-9]+(:[0-9]+)?:$" \
-        "^Failed to setup app: the web view host is not built on this platform yet \(the WebView2 runtime was found in $escaped\)$"
+        "^Failed to setup app: failed to load the WebView2 runtime's library $escaped\\\\EBWebView\\\\x64\\\\EmbeddedBrowserWebView\\.dll: .+$"
     }
     # The configuration names the folder: start-up sets the variable to the executable's
     # folder joined with it, whatever the environment held, and the engine is looked for there.

@@ -1,0 +1,78 @@
+// Runs the document script that the Windows host gives the engine in a bare script context with
+// a stand-in for the engine's message channel, as a page would, and checks the calls it posts
+// and how replies settle them.
+//
+//   node document_script_check.js SCRIPT_FILE RUN_KEY
+
+"use strict";
+const assert = require("assert");
+const fs = require("fs");
+const vm = require("vm");
+
+const [script, key] = process.argv.slice(2);
+const posted = [];
+const listeners = {};
+const page = {
+  console,
+  location: { origin: "http://keel.localhost" },
+  origin: "http://keel.localhost",
+  addEventListener() {},
+  chrome: {
+    webview: {
+      postMessage(message) {
+        // What crosses to the host is JSON, as the engine's channel carries it.
+        posted.push(JSON.parse(JSON.stringify(message)));
+      },
+      addEventListener(type, listener) {
+        listeners[type] = listener;
+      },
+    },
+  },
+};
+page.window = page;
+page.self = page;
+vm.createContext(page);
+vm.runInContext(fs.readFileSync(script, "utf8"), page);
+
+function reply(data) {
+  listeners.message({ data });
+}
+
+async function main() {
+  const bridge = vm.runInContext("window.__keel_bridge__", page);
+  assert.ok(bridge, "the bridge is installed");
+  assert.ok(listeners.message, "the script listens for replies");
+
+  const greeting = bridge.invoke("greet", { name: "Ada" });
+  assert.deepStrictEqual(posted[0], {
+    command: '"greet"',
+    key,
+    id: 1,
+    body: '{"name":"Ada"}',
+  });
+  const bytes = bridge.invoke("upload", vm.runInContext("new Uint8Array([1, 2, 255])", page));
+  assert.deepStrictEqual(posted[1], { command: '"upload"', key, id: 2, bytes: [1, 2, 255] });
+
+  // A message of the page's own, or a reply to no pending call, settles nothing.
+  reply({ id: 1, ok: false, text: "forged" });
+  reply({ keel_reply: true, id: 99, ok: true, text: "1" });
+  reply({ keel_reply: true, id: 1, ok: true, text: '"Hello, Ada!"' });
+  reply({ keel_reply: true, id: 2, ok: false, text: "Command upload not allowed by ACL" });
+  assert.strictEqual(await greeting, "Hello, Ada!");
+  await assert.rejects(bytes, (error) => error === "Command upload not allowed by ACL");
+  // A second reply to a settled call changes nothing.
+  reply({ keel_reply: true, id: 1, ok: true, text: '"again"' });
+  assert.strictEqual(posted.length, 2);
+
+  // Events run the registered callback, only for a document of the listener's origin.
+  const heard = [];
+  const callback = bridge.callback((payload) => heard.push(payload));
+  reply({ keel_event: true, id: callback, origin: "https://elsewhere.example", payload: 1 });
+  reply({ keel_event: true, id: callback, origin: page.location.origin, payload: 2 });
+  assert.deepStrictEqual(heard, [2]);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""The Windows program's web view host, run under Wine against the scripted engine.
+
+    engine_host_test.py SCENARIO PROGRAM ENGINE_DLL HOME_URL IDENTIFIER FRONTEND_DIR
+
+Places the scripted engine where WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names a fixed-version
+runtime, gives it the scenario's script, runs the program until the script closes its window,
+and checks what the engine recorded. Run by run-under-wine.sh (Wine prefix, Xvfb display).
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from urllib.parse import urlsplit
+
+scenario, program, engine_dll, home, identifier, frontend = sys.argv[1:7]
+home_origin = "{0.scheme}://{0.netloc}".format(urlsplit(home))
+APP = "http://keel.localhost"
+here = os.path.dirname(os.path.realpath(__file__))
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def call(command, body, key="$KEY", id=1, raw_body=None):
+    """A call as the page's bridge posts it."""
+    message = {"command": json.dumps(command), "key": key, "id": id}
+    message["body"] = json.dumps(body) if raw_body is None else raw_body
+    return message
+
+
+def run(script, links_expected=0, relative=False):
+    """Runs the program against `script`; gives its exit status, the record and the opened links.
+
+    With links expected, the desktop's handlers are replaced, and their records waited for: the
+    handler runs on its own and may finish after the program. Relative: the engine's folder is
+    named relative to the current folder.
+    """
+    scratch = tempfile.mkdtemp()
+    try:
+        engine_folder = os.path.join(scratch, "EBWebView", "x64")
+        os.makedirs(engine_folder)
+        shutil.copy(engine_dll, os.path.join(engine_folder, "EmbeddedBrowserWebView.dll"))
+        with open(os.path.join(engine_folder, "script.jsonl"), "w") as out:
+            for event in script:
+                out.write(json.dumps(event) + "\n")
+        opened = {scheme: os.path.join(scratch, scheme + ".txt") for scheme in ("https", "mailto")}
+        if links_expected:
+            # The desktop's handlers for web and mail addresses, replaced by ones that write down
+            # what they got, so that nothing opens on the machine running the tests. One file
+            # each: under Wine, two handlers appending to one file can lose a line.
+            for scheme, path in opened.items():
+                windows_path = subprocess.run(["winepath", "-w", path], capture_output=True,
+                                              text=True).stdout.strip()
+                subprocess.run(["wine", "reg", "add", rf"HKCR\{scheme}\shell\open\command", "/ve",
+                                "/t", "REG_SZ", "/d",
+                                rf"C:\windows\system32\cmd.exe /c echo %1>> {windows_path}",
+                                "/f"], capture_output=True)
+        folder = subprocess.run(["winepath", "-w", scratch], capture_output=True,
+                                text=True).stdout.strip()
+        environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
+                           else folder)
+        status = subprocess.run(["timeout", "120", "wine", program], env=environment,
+                                cwd=scratch, capture_output=True).returncode
+        record = []
+        record_path = os.path.join(engine_folder, "record.jsonl")
+        if os.path.exists(record_path):
+            with open(record_path) as lines:
+                record = [json.loads(line) for line in lines if line.strip()]
+        links = []
+        for _ in range(200 if links_expected else 0):
+            links = []
+            for path in opened.values():
+                if os.path.exists(path):
+                    with open(path, encoding="latin-1") as lines:
+                        links += [line.strip() for line in lines if line.strip()]
+            if len(links) >= links_expected:
+                break
+            time.sleep(0.1)
+        return status, record, links
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def calls(record, name):
+    return [entry for entry in record if entry.get("call") == name]
+
+
+def index_of(record, name):
+    return next((i for i, entry in enumerate(record) if entry.get("call") == name), None)
+
+
+def replies(record):
+    """Every reply posted, as (frame or None, message)."""
+    posted = []
+    for entry in record:
+        if entry.get("call") == "PostWebMessageAsJson":
+            posted.append((None, entry["json"]))
+        elif entry.get("call") == "Frame.PostWebMessageAsJson":
+            posted.append((entry["frame"], entry["json"]))
+    return [(where, message) for where, message in posted if message.get("keel_reply")]
+
+
+def expect_reply(record, id, frame, ok, text):
+    got = [(where, message) for where, message in replies(record) if message.get("id") == id]
+    check(len(got) == 1, f"call {id}: {len(got)} replies, expected exactly one: {got}")
+    if got:
+        where, message = got[0]
+        check(where == frame, f"call {id}: reply went to {where!r}, expected {frame!r}")
+        check(message.get("keel_reply") is True, f"call {id}: not a reply: {message}")
+        check(message.get("ok") is ok and message.get("text") == text,
+              f"call {id}: reply {message}, expected ok={ok} text={text!r}")
+
+
+def expect_no_reply(record, id):
+    got = [message for _, message in replies(record) if message.get("id") == id]
+    check(not got, f"call {id} got replies: {got}")
+
+
+def startup():
+    status, record, _ = run([{"event": "resize", "width": 900, "height": 700},
+                             {"event": "dpi-changed", "dpi": 96, "width": 1000, "height": 750},
+                             {"event": "close"}])
+    check(status == 0, f"exit status {status}")
+    factory = calls(record, "CreateWebViewEnvironmentWithOptionsInternal")
+    check(len(factory) == 1, f"the environment was made {len(factory)} times")
+    if factory:
+        check(factory[0]["runtime_kind"] == 1, "a fixed-version folder was not told as one")
+        folder = factory[0]["user_data_folder"]
+        check(re.fullmatch(r"[A-Za-z]:\\.*\\AppData\\Local\\" + re.escape(identifier) +
+                           r"\\EBWebView", folder, re.IGNORECASE) is not None,
+              f"user data folder {folder}")
+    created = calls(record, "CreateCoreWebView2Controller")
+    check(len(created) == 1 and created[0]["parent_is_window"], f"controllers: {created}")
+    settings = {entry["call"]: entry["value"] for entry in record
+                if entry.get("call", "").startswith("Settings.")}
+    check(settings == {"Settings.put_IsScriptEnabled": True,
+                       "Settings.put_IsWebMessageEnabled": True,
+                       "Settings.put_AreDevToolsEnabled": False,
+                       "Settings.put_AreDefaultContextMenusEnabled": True},
+          f"settings: {settings}")
+    scripts = calls(record, "AddScriptToExecuteOnDocumentCreated")
+    check(len(scripts) == 1, f"{len(scripts)} document scripts")
+    if scripts:
+        text = scripts[0]["script"]
+        check("__keel_bridge__" in text and "chrome.webview" in text, "no bridge in the script")
+        check(re.search(r'"[0-9a-f]{64}"', text) is not None, "no run key in the script")
+        check("plugin:opener|open_url" in text, "no link interception in the script")
+        key = re.search(r'"([0-9a-f]{64})"', text)
+        with tempfile.NamedTemporaryFile("w", suffix=".js") as file:
+            file.write(text)
+            file.flush()
+            checked = subprocess.run(["node", os.path.join(here, "document_script_check.js"),
+                                      file.name, key.group(1) if key else ""],
+                                     capture_output=True, text=True)
+        check(checked.returncode == 0, "the document script as a page runs it:\n" +
+              checked.stdout + checked.stderr)
+    for handler in ("add_WebMessageReceived", "add_FrameCreated", "add_WebResourceRequested",
+                    "add_NewWindowRequested", "add_ProcessFailed"):
+        check(len(calls(record, handler)) == 1, f"{handler} not called once")
+    filters = sorted((entry["uri"], entry["context"], entry["kinds"]) for entry in
+                     calls(record, "AddWebResourceRequestedFilterWithRequestSourceKinds"))
+    check(filters == [("http://keel.localhost*", 0, 0xFFFFFFFF),
+                      ("https://keel.localhost*", 0, 0xFFFFFFFF)], f"filters: {filters}")
+    check(not calls(record, "AddWebResourceRequestedFilter"), "the deprecated filter was used")
+    # The web view fills the client area: when it opens, when the window is resized and when
+    # it moves to a monitor of another DPI.
+    bounds = calls(record, "Controller.put_Bounds")
+    check(bounds and bounds[0]["bounds"] == [0, 0, 1100, 800], f"bounds: {bounds}")
+    for change in ("resize", "dpi-changed"):
+        at = next((i for i, entry in enumerate(record) if entry.get("answer") == change), None)
+        last = [entry["bounds"] for entry in record[:at] if entry.get("call") ==
+                "Controller.put_Bounds"] if at is not None else []
+        check(at is not None and last and last[-1] == record[at]["client"],
+              f"after {change}: bounds {last[-1:]} for client {record[at]['client'] if at else None}")
+    check(calls(record, "Controller.MoveFocus") and all(
+        entry["reason"] == 0 for entry in calls(record, "Controller.MoveFocus")),
+        "the page did not get the window's focus")
+    check(calls(record, "Controller.put_IsVisible") == [
+        {"call": "Controller.put_IsVisible", "value": True}], "not made visible")
+    navigations = calls(record, "Navigate")
+    check([entry["uri"] for entry in navigations] == [home], f"navigations: {navigations}")
+    navigate = index_of(record, "Navigate")
+    for before in ("AddScriptToExecuteOnDocumentCreated", "add_WebMessageReceived",
+                   "add_WebResourceRequested", "add_NewWindowRequested"):
+        at = index_of(record, before)
+        check(at is not None and navigate is not None and at < navigate,
+              f"{before} came after the navigation")
+    check(calls(record, "Controller.Close"), "the web view was not closed with its window")
+
+
+def bridge():
+    home_page = home
+    app_page = APP + "/index.html"
+    status, record, links = run([
+        {"event": "message", "source": home_page, "json": call("greet", {"name": "Ada"}, id=1)},
+        {"event": "message", "source": home_page,
+         "json": call("plugin:window|title", {}, id=2)},
+        {"event": "message", "source": home_page,
+         "json": call("plugin:opener|open_url", {"url": "https://example.com/home"}, id=3)},
+        {"event": "frame", "name": "app"},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("greet", {"name": "Ada"}, id=4)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:window|title", {}, id=5)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("greet", {"name": "Eve"}, key="0" * 64, id=6)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:webview|get_all_webviews", {}, id=15)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:webview|webview_size", {}, id=16)},
+        # An iframe inside the iframe: its calls are judged and answered on their own.
+        {"event": "frame", "name": "inner", "parent": "app"},
+        {"event": "frame-message", "frame": "inner", "source": APP + "/inner.html",
+         "json": call("greet", {"name": "Bo"}, id=21)},
+        {"event": "frame-message", "frame": "inner", "source": "https://example.com/ad",
+         "json": call("greet", {"name": "Bo"}, id=22)},
+        # Events go to the frame that listened, and to no frame that is gone.
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:event|listen", {"event": "ping", "handler": 7}, id=18)},
+        {"event": "frame", "name": "gone"},
+        {"event": "frame-message", "frame": "gone", "source": APP + "/other.html",
+         "json": call("plugin:event|listen", {"event": "ping", "handler": 8}, id=19),
+         "destroy": True},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": 1}}, id=20)},
+        {"event": "frame-message", "frame": "app", "source": home_page,
+         "json": call("greet", {"name": "Eve"}, id=7)},
+        {"event": "frame-message", "frame": "app", "source": "about:blank",
+         "json": call("greet", {"name": "Eve"}, id=8)},
+        # What a page writes about itself is not looked at: only the engine's word counts.
+        {"event": "message", "source": home_page,
+         "json": dict(call("greet", {"name": "Eve"}, id=14), source=app_page, origin=APP,
+                      frame_url=app_page, frame_origin=APP)},
+        {"event": "message", "source": home_page, "json": "not a call"},
+        {"event": "message", "source": home_page,
+         "json": {"command": "\"greet\"", "key": "$KEY", "id": 9, "bytes": [1, 2, 300]}},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("greet", None, id=10, raw_body="{not json")},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:opener|open_url", {"url": "https://example.com/opened"}, id=11)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:opener|open_url", {"url": "file:///C:/windows/win.ini"}, id=12)},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:opener|open_url", {"url": "mailto:late@example.com"}, id=13),
+         "destroy": True},
+        {"event": "close"},
+    ], links_expected=2)
+    check(status == 0, f"exit status {status}")
+    expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
+    expect_reply(record, 2, None, False, "Command plugin:window|title not allowed by ACL")
+    expect_reply(record, 3, None, False, "Command plugin:opener|open_url not allowed by ACL")
+    expect_reply(record, 4, "app", True, json.dumps("Hello, Ada! You've been greeted from C++!"))
+    expect_reply(record, 5, "app", True, json.dumps("Corvane"))
+    expect_no_reply(record, 6)
+    expect_reply(record, 15, "app", True, json.dumps([{"label": "main", "windowLabel": "main"}],
+                                                     separators=(",", ":")))
+    size = [json.loads(message["text"]) for _, message in replies(record)
+            if message.get("id") == 16]
+    check(size == [{"width": 1100, "height": 800}], f"the web view's size: {size}")
+    expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
+    expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
+    expect_no_reply(record, 9)
+    expect_reply(record, 21, "inner", True, json.dumps("Hello, Bo! You've been greeted from C++!"))
+    expect_reply(record, 22, "inner", False, "Command greet not allowed by ACL")
+    listened = [json.loads(message["text"]) for _, message in replies(record)
+                if message.get("id") == 18]
+    expect_reply(record, 20, "app", True, "null")
+    events = [(entry["frame"], entry["json"]) for entry in
+              calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event")]
+    check(len(listened) == 1 and events == [("app", {
+        "keel_event": True, "id": 7, "origin": APP,
+        "payload": {"event": "ping", "id": listened[0], "payload": {"n": 1}}})],
+        f"events: {events}")
+
+    expect_reply(record, 14, None, False, "Command greet not allowed by ACL")
+    expect_reply(record, 10, "app", False, "the arguments of command greet are not valid JSON")
+    expect_reply(record, 11, "app", True, "null")
+    got = [message for _, message in replies(record) if message.get("id") == 12]
+    check(len(got) == 1 and got[0]["ok"] is False and
+          got[0]["text"].startswith("Not allowed to open url"), f"call 12: {got}")
+    # The desktop answers through the event loop, later: to 13 when its frame is gone.
+    expect_no_reply(record, 13)
+    check(sorted(links) == ["https://example.com/opened", "mailto:late@example.com"],
+          f"links opened: {links}")
+    check(len(replies(record)) == 18, f"{len(replies(record))} replies in all")
+
+
+def resources():
+    def file(path):
+        with open(os.path.join(frontend, path), "rb") as data:
+            return data.read().hex()
+
+    index = file("index.html")
+    cases = [
+        (APP + "/", 200, "text/html", index),
+        (APP + "/assets/javascript.svg", 200, "image/svg+xml", file("assets/javascript.svg")),
+        (APP + "/main.js?v=2#top", 200, "text/javascript", file("main.js")),
+        (APP + "/missing/page", 200, "text/html", index),
+        (APP + "/..%2F..%2Fwindows%2Fwin.ini", 200, "text/html", index),
+        (APP + "/../../windows/win.ini", 200, "text/html", index),
+        ("https://keel.localhost/", 404, None, ""),
+        ("http://keel.localhost:8080/", 404, None, ""),
+        ("https://keel.localhost.example.com/", None, None, None),
+    ]
+    status, record, _ = run([{"event": "resource", "uri": uri} for uri, *_ in cases] +
+                            [{"event": "close"}])
+    check(status == 0, f"exit status {status}")
+    answers = {entry["uri"]: entry for entry in record if entry.get("answer") == "resource"}
+    for uri, code, content_type, body in cases:
+        answer = answers.get(uri)
+        check(answer is not None, f"{uri}: not asked")
+        if answer is None:
+            continue
+        if code is None:
+            check("status" not in answer, f"{uri}: answered by the host: {answer}")
+            continue
+        check(answer.get("status") == code, f"{uri}: status {answer.get('status')}")
+        check(answer.get("body") == body, f"{uri}: another body")
+        headers = [line for line in answer.get("headers", "").split("\n") if line]
+        if content_type:
+            check(headers == [f"Content-Type: {content_type}",
+                              f"Access-Control-Allow-Origin: {home_origin}"],
+                  f"{uri}: headers {headers}")
+            check(answer.get("reason") == "OK", f"{uri}: reason {answer.get('reason')}")
+
+
+def older_runtime():
+    # Also: the engine's folder given relative to the current folder.
+    status, record, _ = run([{"event": "older-runtime"},
+                             {"event": "resource", "uri": APP + "/styles.css"},
+                             {"event": "close"}], relative=True)
+    check(status == 0, f"exit status {status}")
+    filters = sorted((entry["uri"], entry["context"])
+                     for entry in calls(record, "AddWebResourceRequestedFilter"))
+    check(filters == [("http://keel.localhost*", 0), ("https://keel.localhost*", 0)],
+          f"filters: {filters}")
+    answers = [entry for entry in record if entry.get("answer") == "resource"]
+    check(len(answers) == 1 and answers[0].get("status") == 200, f"answers: {answers}")
+
+
+def windows_and_crashes():
+    status, record, _ = run([
+        {"event": "new-window", "uri": "https://example.com/popup"},
+        {"event": "process-failed", "kind": 1},
+        {"event": "message", "source": home, "json": call("greet", {"name": "Ada"}, id=1)},
+        {"event": "process-failed", "kind": 0},
+        {"event": "process-failed", "kind": 1},
+        {"event": "resource", "uri": home},
+        {"event": "resource", "uri": home},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    opened = [entry for entry in record if entry.get("answer") == "new-window"]
+    check(opened == [{"answer": "new-window", "handled": True}], f"new window: {opened}")
+    check(len(calls(record, "CreateCoreWebView2Controller")) == 1, "another web view was made")
+    check(len(calls(record, "Reload")) == 1, f"reloads: {calls(record, 'Reload')}")
+    expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
+    # The second crash of the page within a minute: the error page at the page's address.
+    check([entry["uri"] for entry in calls(record, "Navigate")] == [home, home],
+          f"navigations: {calls(record, 'Navigate')}")
+    stand_in = [entry for entry in record if entry.get("answer") == "resource"]
+    check(len(stand_in) == 2, f"resource answers: {stand_in}")
+    if len(stand_in) == 2:
+        page = bytes.fromhex(stand_in[0].get("body", "")).decode("utf-8", "replace")
+        check(stand_in[0].get("status") == 200 and "location.reload()" in page and
+              "Reload" in page, f"the error page: {stand_in[0]}")
+        check("status" not in stand_in[1], "the error page was served twice")
+
+
+{"startup": startup, "bridge": bridge, "resources": resources, "older_runtime": older_runtime,
+ "windows_and_crashes": windows_and_crashes}[scenario]()
+subprocess.run(["wineserver", "-k"], capture_output=True)
+for failure in failures:
+    print("FAIL:", failure, file=sys.stderr)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,90 @@
+// The bridge's web messages on Windows: what a message must be to count as a call, and who
+// sent it.
+
+#include "web_message_bridge.hpp"
+
+#include <gtest/gtest.h>
+
+namespace keel::win32 {
+namespace {
+
+bridge::Sender page() {
+  return sender_of("https://app.example/corvane/", "main", 1);
+}
+
+TEST(WebMessageBridge, ReadsACallWithATextOrBytesBody) {
+  auto text = read_web_message(R"({"command":"\"greet\"","key":"k","id":3,"body":"{}"})", page());
+  EXPECT_EQ(text.id, 3u);
+  EXPECT_EQ(text.request.command.text, "\"greet\"");
+  EXPECT_EQ(text.request.key, "k");
+  EXPECT_EQ(std::get<bridge::JsonText>(text.request.body).text, "{}");
+
+  auto bytes = read_web_message(R"({"command":"\"up\"","key":"k","id":4,"bytes":[0,255]})", page());
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(bytes.request.body), (std::vector<uint8_t>{0, 255}));
+}
+
+TEST(WebMessageBridge, AnythingElseCarriesNoKey) {
+  for (const char* message : {
+           R"("a string")",
+           R"([1, 2])",
+           R"({"command":"\"greet\"","key":"k","body":"{}"})",
+           R"({"command":"\"greet\"","key":"k","id":-1,"body":"{}"})",
+           R"({"command":"\"greet\"","key":"k","id":"1","body":"{}"})",
+           R"({"command":"\"greet\"","key":"k","id":1.5,"body":"{}"})",
+           R"({"command":5,"key":"k","id":1,"body":"{}"})",
+           R"({"command":"\"greet\"","key":7,"id":1,"body":"{}"})",
+           R"({"command":"\"greet\"","id":1,"body":"{}"})",
+           R"({"command":"\"greet\"","key":"k","id":1})",
+           R"({"command":"\"greet\"","key":"k","id":1,"body":{}})",
+           R"({"command":"\"up\"","key":"k","id":1,"bytes":[256]})",
+           R"({"command":"\"up\"","key":"k","id":1,"bytes":[-1]})",
+           R"({"command":"\"up\"","key":"k","id":1,"bytes":[1.5]})",
+           R"({"command":"\"up\"","key":"k","id":1,"bytes":"AAE="})",
+           "not json",
+           "",
+       }) {
+    auto call = read_web_message(message, page());
+    EXPECT_EQ(call.request.key, "") << message;
+    EXPECT_EQ(call.request.sender.frame_url, "https://app.example/corvane/") << message;
+  }
+}
+
+TEST(WebMessageBridge, TheSenderIsTheEnginesSourceOnly) {
+  struct Case {
+    const char* source;
+    const char* origin;
+  };
+  for (const auto& [source, origin] : {
+           Case{"http://keel.localhost/index.html", "http://keel.localhost"},
+           Case{"https://app.example:8443/a?b#c", "https://app.example:8443"},
+           Case{"about:blank", "null"},
+           Case{"data:text/html,<p>", "null"},
+           Case{"", "null"},
+           Case{"not a url", "null"},
+       }) {
+    auto sender = sender_of(source, "main", 7);
+    EXPECT_EQ(sender.frame_origin, origin) << source;
+    EXPECT_EQ(sender.frame_url, source);
+    EXPECT_EQ(sender.window_label, "main");
+    EXPECT_EQ(sender.webview_label, "main");
+    EXPECT_EQ(sender.frame_id, 7u);
+  }
+  // Fields a page writes into its message about itself are not read.
+  auto call = read_web_message(
+      R"({"command":"\"greet\"","key":"k","id":1,"body":"{}","origin":"http://keel.localhost",)"
+      R"("frame_url":"http://keel.localhost/","source":"http://keel.localhost/"})",
+      page());
+  EXPECT_EQ(call.request.sender.frame_origin, "https://app.example");
+}
+
+TEST(WebMessageBridge, RepliesAndEventsAsJson) {
+  EXPECT_EQ(reply_message(3, Response{true, "Hi"}),
+            R"({"id":3,"keel_reply":true,"ok":true,"text":"\"Hi\""})");
+  EXPECT_EQ(reply_message(4, Response{false, "Command greet not allowed by ACL"}),
+            R"({"id":4,"keel_reply":true,"ok":false,"text":"Command greet not allowed by ACL"})");
+  EXPECT_EQ(event_message(9, "http://keel.localhost", {{"n", 1}}),
+            R"({"id":9,"keel_event":true,"origin":"http://keel.localhost","payload":{"n":1}})");
+}
+
+}  // namespace
+}  // namespace keel::win32

@@ -1,0 +1,180 @@
+// The engine's COM declarations against the published reference: each IID as the reference
+// writes it, and the vtable slot of every method keel calls or implements.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "webview2_com.hpp"
+
+namespace {
+
+constexpr uint32_t hex(std::string_view text) {
+  uint32_t value = 0;
+  for (char c : text) {
+    value = value * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  }
+  return value;
+}
+
+// An IID from the reference's text form, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx".
+constexpr bool is(const IID& iid, std::string_view text) {
+  if (iid.Data1 != hex(text.substr(0, 8)) || iid.Data2 != hex(text.substr(9, 4)) ||
+      iid.Data3 != hex(text.substr(14, 4))) {
+    return false;
+  }
+  for (size_t i = 0; i < 8; ++i) {
+    size_t at = i < 2 ? 19 + 2 * i : 24 + 2 * (i - 2);
+    if (iid.Data4[i] != hex(text.substr(at, 2))) return false;
+  }
+  return true;
+}
+
+#define KEEL_IID_IS(type, text) static_assert(is(__uuidof(type), text), #type)
+KEEL_IID_IS(ICoreWebView2Environment, "b96d755e-0319-4e92-a296-23436f46a1fc");
+KEEL_IID_IS(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+            "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d");
+KEEL_IID_IS(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+            "6c4819f3-c9b7-4260-8127-c9f5bde7f68c");
+KEEL_IID_IS(ICoreWebView2Controller, "4d00c0d1-9434-4eb6-8078-8697a560334f");
+KEEL_IID_IS(ICoreWebView2, "76eceacb-0462-4d94-ac83-423a6793775e");
+KEEL_IID_IS(ICoreWebView2Settings, "e562e4f0-d7fa-43ac-8d71-c05150499f00");
+KEEL_IID_IS(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+            "b99369f3-9b11-47b5-bc6f-8e7895fcea17");
+KEEL_IID_IS(ICoreWebView2WebMessageReceivedEventHandler, "57213f19-00e6-49fa-8e07-898ea01ecbd2");
+KEEL_IID_IS(ICoreWebView2WebMessageReceivedEventArgs, "0f99a40c-e962-4207-9e92-e3d542eff849");
+KEEL_IID_IS(ICoreWebView2_4, "20d02d59-6df2-42dc-bd06-f98a694b1302");
+KEEL_IID_IS(ICoreWebView2FrameCreatedEventHandler, "38059770-9baa-11eb-a8b3-0242ac130003");
+KEEL_IID_IS(ICoreWebView2FrameCreatedEventArgs, "4d6e7b5e-9baa-11eb-a8b3-0242ac130003");
+KEEL_IID_IS(ICoreWebView2Frame, "f1131a5e-9ba9-11eb-a8b3-0242ac130003");
+KEEL_IID_IS(ICoreWebView2FrameDestroyedEventHandler, "59dd7b4c-9baa-11eb-a8b3-0242ac130003");
+KEEL_IID_IS(ICoreWebView2Frame2, "7a6a5834-d185-4dbf-b63f-4a9bc43107d4");
+KEEL_IID_IS(ICoreWebView2FrameWebMessageReceivedEventHandler,
+            "e371e005-6d1d-4517-934b-a8f1629c62a5");
+KEEL_IID_IS(ICoreWebView2_22, "db75dfc7-a857-4632-a398-6969dde26c0a");
+KEEL_IID_IS(ICoreWebView2Frame5, "99d199c4-7305-11ee-b962-0242ac120002");
+KEEL_IID_IS(ICoreWebView2Frame7, "3598cfa2-d85d-5a9f-9228-4dde1f59ec64");
+KEEL_IID_IS(ICoreWebView2FrameChildFrameCreatedEventHandler,
+            "569e40e7-46b7-563d-83ae-1073155664d7");
+KEEL_IID_IS(ICoreWebView2WebResourceRequestedEventHandler, "ab00b74c-15f1-4646-80e8-e76341d25d71");
+KEEL_IID_IS(ICoreWebView2WebResourceRequestedEventArgs, "453e667f-12c7-49d4-be6d-ddbe7956f57a");
+KEEL_IID_IS(ICoreWebView2WebResourceRequest, "97055cd4-512c-4264-8b5f-e3f446cea6a5");
+KEEL_IID_IS(ICoreWebView2WebResourceResponse, "aafcc94f-fa27-48fd-97df-830ef75aaec9");
+KEEL_IID_IS(ICoreWebView2NewWindowRequestedEventHandler, "d4c185fe-c81c-4989-97af-2d3fa7ab5651");
+KEEL_IID_IS(ICoreWebView2NewWindowRequestedEventArgs, "34acb11c-fc37-4418-9132-f9c21d1eafb9");
+KEEL_IID_IS(ICoreWebView2ProcessFailedEventHandler, "79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1");
+KEEL_IID_IS(ICoreWebView2ProcessFailedEventArgs, "8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
+KEEL_IID_IS(ICoreWebView2NavigationStartingEventHandler, "9adbe429-f36d-432b-9ddc-f8881fbd76e3");
+KEEL_IID_IS(ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49");
+#undef KEEL_IID_IS
+
+// The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
+// Itanium C++ ABI, which mingw-w64's g++ follows) encodes it: one plus the byte offset.
+template <class Method>
+size_t slot_of(Method method) {
+  static_assert(sizeof(Method) == 2 * sizeof(uintptr_t));
+  uintptr_t words[2];
+  std::memcpy(words, &method, sizeof words);
+  return (words[0] - 1) / sizeof(void*);
+}
+
+struct Slot {
+  const char* method;
+  size_t actual;
+  size_t documented;
+};
+
+TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
+  const Slot slots[] = {
+      {"Environment.CreateCoreWebView2Controller",
+       slot_of(&ICoreWebView2Environment::CreateCoreWebView2Controller), 3},
+      {"Environment.CreateWebResourceResponse",
+       slot_of(&ICoreWebView2Environment::CreateWebResourceResponse), 4},
+      {"EnvironmentCompleted.Invoke",
+       slot_of(&ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke), 3},
+      {"ControllerCompleted.Invoke",
+       slot_of(&ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::Invoke), 3},
+      {"Controller.put_IsVisible", slot_of(&ICoreWebView2Controller::put_IsVisible), 4},
+      {"Controller.put_Bounds", slot_of(&ICoreWebView2Controller::put_Bounds), 6},
+      {"Controller.MoveFocus", slot_of(&ICoreWebView2Controller::MoveFocus), 12},
+      {"Controller.Close", slot_of(&ICoreWebView2Controller::Close), 24},
+      {"Controller.get_CoreWebView2", slot_of(&ICoreWebView2Controller::get_CoreWebView2), 25},
+      {"get_Settings", slot_of(&ICoreWebView2::get_Settings), 3},
+      {"Navigate", slot_of(&ICoreWebView2::Navigate), 5},
+      {"add_NavigationStarting", slot_of(&ICoreWebView2::add_NavigationStarting), 7},
+      {"add_ProcessFailed", slot_of(&ICoreWebView2::add_ProcessFailed), 25},
+      {"AddScriptToExecuteOnDocumentCreated",
+       slot_of(&ICoreWebView2::AddScriptToExecuteOnDocumentCreated), 27},
+      {"Reload", slot_of(&ICoreWebView2::Reload), 31},
+      {"PostWebMessageAsJson", slot_of(&ICoreWebView2::PostWebMessageAsJson), 32},
+      {"add_WebMessageReceived", slot_of(&ICoreWebView2::add_WebMessageReceived), 34},
+      {"add_NewWindowRequested", slot_of(&ICoreWebView2::add_NewWindowRequested), 44},
+      {"add_WebResourceRequested", slot_of(&ICoreWebView2::add_WebResourceRequested), 55},
+      {"AddWebResourceRequestedFilter", slot_of(&ICoreWebView2::AddWebResourceRequestedFilter), 57},
+      {"remove_WindowCloseRequested (last of ICoreWebView2)",
+       slot_of(&ICoreWebView2::remove_WindowCloseRequested), 60},
+      {"_4.add_FrameCreated", slot_of(&ICoreWebView2_4::add_FrameCreated), 73},
+      {"_22.AddWebResourceRequestedFilterWithRequestSourceKinds",
+       slot_of(&ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds), 123},
+      {"Settings.put_AreDevToolsEnabled", slot_of(&ICoreWebView2Settings::put_AreDevToolsEnabled),
+       12},
+      {"Settings.put_AreDefaultContextMenusEnabled",
+       slot_of(&ICoreWebView2Settings::put_AreDefaultContextMenusEnabled), 14},
+      {"AddScriptCompleted.Invoke",
+       slot_of(&ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler::Invoke), 3},
+      {"WebMessageReceived.Invoke", slot_of(&ICoreWebView2WebMessageReceivedEventHandler::Invoke),
+       3},
+      {"WebMessageArgs.get_Source", slot_of(&ICoreWebView2WebMessageReceivedEventArgs::get_Source),
+       3},
+      {"WebMessageArgs.get_WebMessageAsJson",
+       slot_of(&ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson), 4},
+      {"FrameCreated.Invoke", slot_of(&ICoreWebView2FrameCreatedEventHandler::Invoke), 3},
+      {"FrameCreatedArgs.get_Frame", slot_of(&ICoreWebView2FrameCreatedEventArgs::get_Frame), 3},
+      {"Frame.get_Name", slot_of(&ICoreWebView2Frame::get_Name), 3},
+      {"Frame.add_Destroyed", slot_of(&ICoreWebView2Frame::add_Destroyed), 8},
+      {"Frame.IsDestroyed", slot_of(&ICoreWebView2Frame::IsDestroyed), 10},
+      {"FrameDestroyed.Invoke", slot_of(&ICoreWebView2FrameDestroyedEventHandler::Invoke), 3},
+      {"Frame2.PostWebMessageAsJson", slot_of(&ICoreWebView2Frame2::PostWebMessageAsJson), 20},
+      {"Frame2.add_WebMessageReceived", slot_of(&ICoreWebView2Frame2::add_WebMessageReceived), 22},
+      // The last slot of each base: a base declared short moves everything after it.
+      {"Frame2.remove_WebMessageReceived (last of Frame2)",
+       slot_of(&ICoreWebView2Frame2::remove_WebMessageReceived), 23},
+      {"Frame6.remove_ScreenCaptureStarting (last of Frame6)",
+       slot_of(&ICoreWebView2Frame6::remove_ScreenCaptureStarting), 29},
+      {"_3.ClearVirtualHostNameToFolderMapping (last of _3)",
+       slot_of(&ICoreWebView2_3::ClearVirtualHostNameToFolderMapping), 72},
+      {"_21.ExecuteScriptWithResult (last of _21)",
+       slot_of(&ICoreWebView2_21::ExecuteScriptWithResult), 122},
+      {"Frame5.get_FrameId", slot_of(&ICoreWebView2Frame5::get_FrameId), 27},
+      {"Frame7.add_FrameCreated", slot_of(&ICoreWebView2Frame7::add_FrameCreated), 30},
+      {"ChildFrameCreated.Invoke",
+       slot_of(&ICoreWebView2FrameChildFrameCreatedEventHandler::Invoke), 3},
+      {"FrameWebMessageReceived.Invoke",
+       slot_of(&ICoreWebView2FrameWebMessageReceivedEventHandler::Invoke), 3},
+      {"WebResourceRequested.Invoke",
+       slot_of(&ICoreWebView2WebResourceRequestedEventHandler::Invoke), 3},
+      {"ResourceArgs.get_Request",
+       slot_of(&ICoreWebView2WebResourceRequestedEventArgs::get_Request), 3},
+      {"ResourceArgs.put_Response",
+       slot_of(&ICoreWebView2WebResourceRequestedEventArgs::put_Response), 5},
+      {"Request.get_Uri", slot_of(&ICoreWebView2WebResourceRequest::get_Uri), 3},
+      {"NewWindow.Invoke", slot_of(&ICoreWebView2NewWindowRequestedEventHandler::Invoke), 3},
+      {"NewWindowArgs.get_Uri", slot_of(&ICoreWebView2NewWindowRequestedEventArgs::get_Uri), 3},
+      {"NewWindowArgs.put_Handled", slot_of(&ICoreWebView2NewWindowRequestedEventArgs::put_Handled),
+       6},
+      {"ProcessFailed.Invoke", slot_of(&ICoreWebView2ProcessFailedEventHandler::Invoke), 3},
+      {"ProcessFailedArgs.get_ProcessFailedKind",
+       slot_of(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3},
+      {"NavigationStarting.Invoke", slot_of(&ICoreWebView2NavigationStartingEventHandler::Invoke),
+       3},
+      {"NavigationStartingArgs.get_Uri",
+       slot_of(&ICoreWebView2NavigationStartingEventArgs::get_Uri), 3},
+  };
+  for (const auto& slot : slots) {
+    EXPECT_EQ(slot.actual, slot.documented) << slot.method;
+  }
+}
+
+}  // namespace
