@@ -97,13 +97,14 @@ void NotificationServer::called(GDBusConnection*, const char*, const char*, cons
     while (g_variant_iter_next(actions, "&s", &action))
       shown.actions.emplace_back(action);
     g_variant_iter_free(actions);
-    {
-      std::lock_guard lock(self->mutex_);
-      shown.id = static_cast<uint32_t>(self->shown_.size() + 1);
-      self->shown_.push_back(shown);
-    }
-    self->changed_.notify_all();
+    std::unique_lock lock(self->mutex_);
+    shown.id = static_cast<uint32_t>(self->shown_.size() + 1);
+    // The program learns the id from this reply and ignores actions on ids it does not know
+    // yet: the reply leaves before the test may activate the notification.
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", shown.id));
+    self->shown_.push_back(shown);
+    lock.unlock();
+    self->changed_.notify_all();
   } else if (g_strcmp0(method, "GetCapabilities") == 0) {
     const char* capabilities[] = {"actions", "body", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));

@@ -28,6 +28,7 @@ class OnBus {
     if (before_) {
       setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
     } else {
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
   }
 
