@@ -8,6 +8,7 @@
 
 #include "backend.hpp"
 #include "bridge/bridge.hpp"
+#include "downloads/download_folder.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/engine_folders.hpp"
 #include "groups/environment.hpp"
@@ -46,6 +47,11 @@ class App final : public Runtime {
   // folder or the user's folders are unknown.
   Result<groups::EngineFolders> engine_folders() const {
     return groups::engine_folders(environment_, context_.config.identifier);
+  }
+  // The folder the save dialog of a download shows first; nothing when the user's folders are
+  // unknown.
+  std::optional<std::string> download_folder() const {
+    return downloads::download_folder(environment_, context_.config.identifier);
   }
 
   const CommandHandler& handler() const { return handler_; }

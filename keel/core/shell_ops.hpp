@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "keel/config.hpp"
 #include "keel/error.hpp"
+#include "menu_entry.hpp"
+#include "rgba_image.hpp"
 
 namespace keel {
 
@@ -71,6 +74,21 @@ class ShellOps {
   // Opens the web view's inspector, or closes it when open; an error when the web view does
   // not exist or has its developer tools switched off.
   virtual std::optional<Error> toggle_devtools(std::string_view label) = 0;
+
+  // Decodes an image file's bytes (PNG, JPEG, ICO, ... as far as the platform reads them). An
+  // image beyond `bounds` is refused before its pixels are decoded.
+  virtual Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
+                                         const ImageBounds& bounds) = 0;
+
+  // Shows the items of `menu` as the window's menu bar, above its web view, in place of the
+  // bar it had; the web view keeps its size and the window grows or shrinks around it. An
+  // error when no window has the label or the desktop offers no menu bars.
+  virtual std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) = 0;
+  // Pops the items of `menu` up over the window's web view: at `at`, relative to the web view's
+  // top left corner, or at the pointer. An error when no window has the label or the desktop
+  // offers no menus.
+  virtual std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
+                                          std::optional<PhysicalPosition> at) = 0;
 };
 
 }  // namespace keel

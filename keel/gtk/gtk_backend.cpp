@@ -12,7 +12,11 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
+#include "content_size.hpp"
 #include "context_menus.hpp"
+#include "desktop_notifications.hpp"
+#include "downloads.hpp"
+#include "permissions/policy.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "testing_hooks.hpp"
@@ -48,7 +52,7 @@ void apply_geometry(GtkWindow* window, const WindowConfig& config) {
     hints.max_height = config.max_height ? static_cast<int>(*config.max_height) : G_MAXINT;
     mask |= GDK_HINT_MAX_SIZE;
   }
-  if (mask != 0) gtk_window_set_geometry_hints(window, nullptr, &hints, GdkWindowHints(mask));
+  if (mask != 0) set_content_size_limits(window, hints, GdkWindowHints(mask));
   if (config.x && config.y) {
     gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
   } else if (config.center) {
@@ -92,6 +96,7 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowCon
     register_app_scheme(context, app.context());
     // Found already for the shared context, so it cannot be missing here.
     load_bridge_extension(context, app);
+    ask_where_to_save_downloads(context, app);
   }
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   if (context != shared) g_object_unref(context);
@@ -173,8 +178,12 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gtk_window_set_default_icon_name(identifier.c_str());
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
-  web_context_ = make_web_context(std::get<groups::EngineFolders>(folders));
+  const auto& data_folders = std::get<groups::EngineFolders>(folders);
+  web_context_ = make_web_context(data_folders);
+  permission_requests_.emplace(app_.context(), data_folders.data);
+  permission_requests_->tell_notification_answers(web_context_);
   register_app_scheme(web_context_, app_.context());
+  ask_where_to_save_downloads(web_context_, app_);
   if (app_hook) app_hook(app_);
   return load_bridge_extension(web_context_, app_);
 }
@@ -213,6 +222,7 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   WebKitWebView* view = make_web_view(web_context_, app_, config);
   set_creation_origin(view, config.url);
   host(window, view, config.label, window::WindowKind::defined);
+  permission_requests_->watch(view, permissions::home_origin(config));
   webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   // Only defined windows keep the program running; popups close with their opener's window.
   app_.window_opened();
@@ -229,6 +239,7 @@ void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string&
                       window::WindowKind kind) {
   connect_bridge(view, app_.bridge(), label, label, kind);
   error_pages_.watch(view);
+  show_notifications_on_desktop(view, app_.context().config.identifier);
   trim_context_menus(view);
   if (webview_hook) webview_hook(view, label);
   add_web_view_with_controls(window, view);
@@ -266,6 +277,8 @@ WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {
   auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
   host(make_popup_window(opener, popup), popup, popup_labels_.next(taken),
        window::WindowKind::popup);
+  // A popup has no home site of its own: nothing it asks for is granted.
+  permission_requests_->watch(popup, std::nullopt);
   return popup;
 }
 

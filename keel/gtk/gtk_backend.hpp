@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app.hpp"
@@ -10,6 +11,7 @@
 #include "error_pages.hpp"
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
+#include "permission_requests.hpp"
 #include "window/popup.hpp"
 
 namespace keel::gtk {
@@ -46,6 +48,8 @@ class GtkBackend final : public Backend {
   GtkShellOps shell_ops_{web_views_};
   GioDesktop desktop_;
   ErrorPages error_pages_{app_.context()};
+  // With the event loop, once the program's data folder is known.
+  std::optional<PermissionRequests> permission_requests_;
   window::PopupLabels popup_labels_;
   std::function<void()> ready_;
   int status_ = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "native_menus.hpp"
+#include "pixbuf_decoder.hpp"
+
 namespace keel::gtk {
 namespace {
 
@@ -184,6 +187,26 @@ std::optional<Error> GtkShellOps::toggle_devtools(std::string_view label) {
   } else {
     webkit_web_inspector_show(inspector);
   }
+  return std::nullopt;
+}
+
+Result<RgbaImage> GtkShellOps::decode_image(std::span<const uint8_t> encoded,
+                                            const ImageBounds& bounds) {
+  return decode_with_pixbuf(encoded, bounds);
+}
+
+std::optional<Error> GtkShellOps::set_window_menu(std::string_view label, const MenuEntry& menu) {
+  WebKitWebView* view = find(label);
+  if (!view) return Error{"no window is labelled \"" + std::string(label) + "\""};
+  set_menu_bar(view, menu);
+  return std::nullopt;
+}
+
+std::optional<Error> GtkShellOps::popup_menu(std::string_view label, const MenuEntry& menu,
+                                             std::optional<PhysicalPosition> at) {
+  WebKitWebView* view = find(label);
+  if (!view) return Error{"no window is labelled \"" + std::string(label) + "\""};
+  gtk::popup_menu(view, menu, at);
   return std::nullopt;
 }
 

@@ -3,6 +3,15 @@
 #include <gio/gio.h>
 
 namespace keel::gtk {
+namespace {
+
+GApplication* registered = nullptr;
+
+}  // namespace
+
+GApplication* registered_instance() {
+  return registered;
+}
 
 bool forward_to_running_instance(const std::string& identifier,
                                  std::function<void()> launched_again) {
@@ -23,6 +32,7 @@ bool forward_to_running_instance(const std::string& identifier,
     }
     return true;
   }
+  registered = application;
   g_signal_connect_data(
       application, "activate",
       G_CALLBACK(

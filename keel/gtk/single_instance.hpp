@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <functional>
 #include <string>
 
@@ -11,5 +13,9 @@ namespace keel::gtk {
 // on its own, answering false, without a session bus or with an identifier the bus cannot name.
 bool forward_to_running_instance(const std::string& identifier,
                                  std::function<void()> launched_again);
+
+// The program's instance registered on the session bus by the call above, which notifications
+// are sent through and which activating one launches again; nothing without one.
+GApplication* registered_instance();
 
 }  // namespace keel::gtk

@@ -128,4 +128,17 @@ std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
   return Error{kNoDevtools};
 }
 
+Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t>, const ImageBounds&) {
+  return Error{"decoding image files is not supported on this platform yet"};
+}
+
+std::optional<Error> Win32ShellOps::set_window_menu(std::string_view, const MenuEntry&) {
+  return Error{"menu bars are not supported on this platform yet"};
+}
+
+std::optional<Error> Win32ShellOps::popup_menu(std::string_view, const MenuEntry&,
+                                               std::optional<PhysicalPosition>) {
+  return Error{"menus are not supported on this platform yet"};
+}
+
 }  // namespace keel::win32

@@ -23,6 +23,11 @@ class Win32ShellOps final : public ShellOps {
   std::optional<PhysicalPosition> cursor_position() const override;
   std::vector<WebviewState> webviews() const override;
   std::optional<Error> toggle_devtools(std::string_view label) override;
+  Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
+                                 const ImageBounds& bounds) override;
+  std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) override;
+  std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
+                                  std::optional<PhysicalPosition> at) override;
 
  private:
   HWND find(std::string_view label) const;

@@ -12,6 +12,7 @@
 
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
+#include "recording_handler.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
@@ -34,24 +35,11 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-// Makes a recorder the desktop's default handler for the schemes the opener may open: it
-// writes each address it is given to a file.
+// Makes a recorder the desktop's default handler for the schemes the opener may open.
 void install_recording_handler() {
-  fs::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
-  fs::create_directories(data / "applications");
-  fs::create_directories(config);
-  fs::path recorder = home() / "record-opened.sh";
-  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_record().string()
-                          << "'\n";
-  fs::permissions(recorder, fs::perms::owner_all);
-  std::ofstream(data / "applications" / "keel-recorder.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << recorder.string()
-      << " %u\nMimeType=x-scheme-handler/mailto;x-scheme-handler/tel;x-scheme-handler/http;"
-         "x-scheme-handler/https;\n";
-  std::ofstream list(config / "mimeapps.list");
-  list << "[Default Applications]\n";
-  for (const char* scheme : {"mailto", "tel", "http", "https"})
-    list << "x-scheme-handler/" << scheme << "=keel-recorder.desktop\n";
+  live::install_recording_handler(
+      opened_record(), {"x-scheme-handler/mailto", "x-scheme-handler/tel", "x-scheme-handler/http",
+                        "x-scheme-handler/https"});
 }
 
 const char* kRefusedGreet = "Command greet not allowed by ACL";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "keel_host_client.hpp"
@@ -110,8 +111,8 @@ TEST(Groups, EventsReachThePagesListenersUntilItNavigates) {
 
 TEST(Groups, UnavailableCommandsAndUnknownIdsAreClearErrors) {
   auto host = local_host();
-  EXPECT_EQ(invoke(*host, "plugin:menu|new"),
-            json({{"error", "plugin:menu|new is not available on this platform yet"}}));
+  EXPECT_EQ(invoke(*host, "plugin:menu|items", {{"rid", 7}}),
+            json({{"error", "plugin:menu|items: this page holds no menu item with id 7"}}));
   EXPECT_EQ(invoke(*host, "plugin:tray|new"),
             json({{"error", "plugin:tray|new is not available on this platform yet"}}));
   EXPECT_EQ(invoke(*host, "plugin:resources|close", {{"rid", 7}}),
@@ -119,6 +120,127 @@ TEST(Groups, UnavailableCommandsAndUnknownIdsAreClearErrors) {
   EXPECT_EQ(
       invoke(*host, "plugin:__keel|get_channel_data", {{"id", 7}}),
       json({{"error", "plugin:__keel|get_channel_data: this page has no channel with id 7"}}));
+}
+
+// The engine's own PNG encoder makes the file that the desktop's decoder reads back.
+TEST(Groups, ImagesDecodeFromPngBytesAndGoWhenClosed) {
+  auto host = local_host();
+  auto seen = host->run(R"js(
+    const bridge = window.__keel_bridge__;
+    const canvas = document.createElement("canvas");
+    canvas.width = 2;
+    canvas.height = 1;
+    const context = canvas.getContext("2d");
+    context.fillStyle = "rgb(255, 0, 0)";
+    context.fillRect(0, 0, 1, 1);
+    context.fillStyle = "rgb(0, 0, 255)";
+    context.fillRect(1, 0, 1, 1);
+    const blob = await new Promise((done) => canvas.toBlob(done, "image/png"));
+    const bytes = Array.from(new Uint8Array(await blob.arrayBuffer()));
+    const rid = await bridge.invoke("plugin:image|from_bytes", {bytes});
+    const size = await bridge.invoke("plugin:image|size", {rid});
+    const rgba = await bridge.invoke("plugin:image|rgba", {rid});
+    await bridge.invoke("plugin:resources|close", {rid});
+    let after;
+    try { await bridge.invoke("plugin:image|size", {rid}); } catch (e) { after = e; }
+    let garbage;
+    try { await bridge.invoke("plugin:image|from_bytes", {bytes: [1, 2, 3]}); } catch (e) { garbage = e; }
+    canvas.width = 9000;
+    const wide = await new Promise((done) => canvas.toBlob(done, "image/png"));
+    let tooWide;
+    try {
+      await bridge.invoke("plugin:image|from_bytes",
+                          {bytes: Array.from(new Uint8Array(await wide.arrayBuffer()))});
+    } catch (e) { tooWide = e; }
+    return {size, rgba, after: after === `plugin:image|size: this page holds no image with id ${rid}`,
+            garbage, tooWide};
+  )js");
+  EXPECT_EQ(seen["size"], json({{"width", 2}, {"height", 1}}));
+  EXPECT_EQ(seen["rgba"], json({255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(seen["after"], true);
+  EXPECT_TRUE(seen["garbage"].get<std::string>().starts_with(
+      "plugin:image|from_bytes: cannot decode the image: "))
+      << seen["garbage"];
+  // Refused from its header, before its pixels are decoded.
+  EXPECT_EQ(seen["tooWide"],
+            "plugin:image|from_bytes: cannot decode the image: at 9000 x 1 pixels "
+            "it is larger than an image may be");
+}
+
+// Waits until `ready` holds of what `script` answers; gives the last answer.
+json poll(live::KeelHost& host, const std::string& script,
+          const std::function<bool(const json&)>& ready) {
+  json seen;
+  for (int i = 0; i < 100; ++i) {
+    seen = host.run(script);
+    if (ready(seen)) break;
+    host.run("await new Promise((done) => setTimeout(done, 50));");
+  }
+  return seen;
+}
+
+// The page collects the menu events it hears in window.heard.
+const std::string kListenToMenus = R"js(
+  window.heard = [];
+  const handler = window.__keel_bridge__.callback((m) => window.heard.push(m.payload.id));
+  await window.__keel_bridge__.invoke("plugin:event|listen", {event: "keel:menu", handler});
+)js";
+
+TEST(Groups, AWindowMenuBarShowsAboveTheWebViewAndTellsThePageWhatWasChosen) {
+  auto host = local_host();
+  host->run(kListenToMenus + R"js(
+    const bridge = window.__keel_bridge__;
+    const menu = await bridge.invoke("plugin:menu|new", {kind: "menu", items: [
+      {kind: "submenu", id: "file", text: "File", items: [{id: "save", text: "Save", accelerator: "Ctrl+S"}]},
+      {id: "reload", text: "Reload"}]});
+    await bridge.invoke("plugin:menu|set_as_window_menu", {rid: menu.rid});
+  )js");
+  EXPECT_EQ(host->widget("menu-item-file"), json({{"text", "File"}, {"shown", true}}));
+  EXPECT_EQ(host->widget("keel-menu-bar")["shown"], true);
+  // The window grew by the bar: the web view keeps the size the window definition gives.
+  auto size = [&](const std::string& command) {
+    return poll(*host, "return await window.__keel_bridge__.invoke('" + command + "');",
+                [](const json& s) {
+                  return s == json({{"width", 1100}, {"height", 800}});
+                });
+  };
+  EXPECT_EQ(size("plugin:webview|webview_size"), json({{"width", 1100}, {"height", 800}}));
+  EXPECT_EQ(size("plugin:window|inner_size"), json({{"width", 1100}, {"height", 800}}));
+  auto outer = invoke(*host, "plugin:window|outer_size");
+  EXPECT_GT(outer["ok"]["height"].get<int>(), 800) << outer;
+
+  ASSERT_TRUE(host->choose_menu_item("menu-item-reload"));
+  EXPECT_EQ(poll(*host, "return window.heard;", [](const json& h) { return !h.empty(); }),
+            json({"reload"}));
+}
+
+TEST(Groups, APopupMenuShowsAndTellsThePageWhatWasChosen) {
+  auto host = local_host();
+  auto rid = host->run(kListenToMenus + R"js(
+    const bridge = window.__keel_bridge__;
+    const menu = await bridge.invoke("plugin:menu|new", {kind: "menu", items: [
+      {id: "open", text: "Open"}, {kind: "check", id: "wrap", text: "Wrap lines"}]});
+    await bridge.invoke("plugin:menu|popup", {rid: menu.rid, at: {x: 40, y: 30}});
+    return menu.rid;
+  )js");
+  // Waits until the item is shown, or gone when `shown` is false; gives its state.
+  auto until = [&](const std::string& name, bool shown) {
+    auto is_shown = [&] {
+      auto state = host->widget(name);
+      return state.is_object() && state["shown"].get<bool>();
+    };
+    for (int i = 0; i < 100 && is_shown() != shown; ++i)
+      host->run("await new Promise((done) => setTimeout(done, 50));");
+    return host->widget(name);
+  };
+  EXPECT_EQ(until("menu-item-open", true), json({{"text", "Open"}, {"shown", true}}));
+  ASSERT_TRUE(host->choose_menu_item("menu-item-wrap"));
+  EXPECT_EQ(poll(*host, "return window.heard;", [](const json& h) { return !h.empty(); }),
+            json({"wrap"}));
+  auto wrap = invoke(*host, "plugin:menu|get", {{"rid", rid}, {"id", "wrap"}});
+  EXPECT_EQ(invoke(*host, "plugin:menu|is_checked", {{"rid", wrap["ok"]["rid"]}}), ok(true));
+  // The chosen menu has closed and gone.
+  EXPECT_EQ(until("menu-item-open", false), json());
 }
 
 // The channel fetch needs no grant: a remote page reaches it too, and only its own channels.

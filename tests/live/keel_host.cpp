@@ -18,11 +18,22 @@
 //      {"id": 5, "spelling": true}
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
-//        the window's widget of that name: {"text": its label's or text field's, "shown": ...}
+//        the widget of that name in any window or menu: {"text": its label's, text field's or
+//        menu item's, "shown": ...}
+//      {"id": 6, "choose": "NAME"}
+//        chooses the shown menu item of that name as a click does; false when none is shown
+//      {"id": 7, "click": "NAME"}  clicks the button of that name in any window of the host
+//      {"id": 8, "save-as": "/path" or null}
+//        the answer of the next save dialog of a download: the path chosen, or none
+//      {"id": 9, "permission-answer": true, false or null}
+//        the answer of the next permission prompt: allowed, denied, or closed unanswered
+//      {"id": 10, "prompts": true}  the questions of the permission prompts so far, in order
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "...", "webview": LABEL} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
 //        menu the shell would show, by its entries' actions; the menu itself is not shown
+//      {"event": "save-dialog", "name": "...", "folder": "..."} for each save dialog of a
+//        download, answered at once as told by "save-as" (cancelled when it was not told)
 
 #include <brotli/encode.h>
 #include <webkit2/webkit2.h>
@@ -32,6 +43,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +64,9 @@ namespace {
 WebKitWebView* view = nullptr;
 std::map<std::string, WebKitWebView*> views;
 keel::App* app = nullptr;
+std::deque<std::optional<std::string>> save_answers;
+std::deque<std::optional<bool>> permission_answers;
+nlohmann::json prompts = nlohmann::json::array();
 
 void emit(const nlohmann::json& line) {
   std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
@@ -91,13 +106,58 @@ GtkWidget* widget_named(GtkWidget* widget, const std::string& name) {
   return search.found;
 }
 
+// In the window and in the menus it pops up, which are windows of their own.
+GtkWidget* widget_anywhere(const std::string& name) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at && !found; at = at->next)
+    found = widget_named(GTK_WIDGET(at->data), name);
+  g_list_free(windows);
+  return found;
+}
+
 nlohmann::json widget_state(const std::string& name) {
-  GtkWidget* widget = widget_named(gtk_widget_get_toplevel(GTK_WIDGET(view)), name);
+  GtkWidget* widget = widget_anywhere(name);
   if (!widget) return nullptr;
-  const char* text = GTK_IS_LABEL(widget)   ? gtk_label_get_text(GTK_LABEL(widget))
-                     : GTK_IS_ENTRY(widget) ? gtk_entry_get_text(GTK_ENTRY(widget))
-                                            : "";
+  std::string text;
+  if (GTK_IS_LABEL(widget)) {
+    text = gtk_label_get_text(GTK_LABEL(widget));
+  } else if (GTK_IS_ENTRY(widget)) {
+    text = gtk_entry_get_text(GTK_ENTRY(widget));
+  } else if (GTK_IS_MENU_ITEM(widget)) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    text = label ? label : "";
+  } else if (GTK_IS_MESSAGE_DIALOG(widget)) {
+    char* message = nullptr;
+    g_object_get(widget, "text", &message, nullptr);
+    text = message ? message : "";
+    g_free(message);
+  }
   return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+}
+
+bool choose_menu_item(const std::string& name) {
+  GtkWidget* item = widget_anywhere(name);
+  if (!item || !GTK_IS_MENU_ITEM(item) || !gtk_widget_get_mapped(item)) return false;
+  // As a click does: the menu closes, then the item is activated.
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtk_widget_get_parent(item)), item, TRUE);
+  return true;
+}
+
+std::optional<bool> answer_permission_prompt(const std::string& question, const std::string&) {
+  prompts.push_back(question);
+  if (permission_answers.empty()) return std::nullopt;
+  auto answer = permission_answers.front();
+  permission_answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> answer_save_dialog(const std::string& name, const std::string& folder) {
+  emit({{"event", "save-dialog"}, {"name", name}, {"folder", folder}});
+  if (save_answers.empty()) return std::nullopt;
+  auto answer = save_answers.front();
+  save_answers.pop_front();
+  return answer;
 }
 
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
@@ -139,10 +199,40 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
             {"languages", languages}}}});
     return G_SOURCE_CONTINUE;
   }
+  if (request.contains("click")) {
+    GtkWidget* button = widget_anywhere(request["click"].get<std::string>());
+    if (button && GTK_IS_BUTTON(button)) gtk_button_clicked(GTK_BUTTON(button));
+    emit({{"id", request["id"]}, {"ok", true}, {"value", button != nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("save-as")) {
+    const auto& answer = request["save-as"];
+    save_answers.push_back(answer.is_string() ? std::optional(answer.get<std::string>())
+                                              : std::nullopt);
+    emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("permission-answer")) {
+    const auto& answer = request["permission-answer"];
+    permission_answers.push_back(answer.is_boolean() ? std::optional(answer.get<bool>())
+                                                     : std::nullopt);
+    emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("prompts")) {
+    emit({{"id", request["id"]}, {"ok", true}, {"value", prompts}});
+    return G_SOURCE_CONTINUE;
+  }
   if (request.contains("widget")) {
     emit({{"id", request["id"]},
           {"ok", true},
           {"value", widget_state(request["widget"].get<std::string>())}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("choose")) {
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value", choose_menu_item(request["choose"].get<std::string>())}});
     return G_SOURCE_CONTINUE;
   }
   auto script = request["script"].get<std::string>();
@@ -180,6 +270,8 @@ void on_webview(WebKitWebView* created, const std::string& label) {
   // The window's own web view comes first; the rest are popups.
   if (view) return;
   view = created;
+  // Xvfb has no camera or microphone: the engine's stand-ins answer for them.
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
   // After the shell's own handler, which has trimmed the menu by then.
   g_signal_connect(
       view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu) -> gboolean {
@@ -252,6 +344,8 @@ int main(int argc, char** argv) {
   context.config.app.security.csp.reset();
 
   keel::gtk::testing::set_webview_hook(on_webview);
+  keel::gtk::testing::set_save_dialog_hook(answer_save_dialog);
+  keel::gtk::testing::set_permission_prompt_hook(answer_permission_prompt);
   keel::gtk::testing::set_app_hook([](keel::App& running) { app = &running; });
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());

@@ -169,6 +169,28 @@ nlohmann::json KeelHost::widget(const std::string& name) {
   return request({{"widget", name}}, std::chrono::seconds(30));
 }
 
+bool KeelHost::choose_menu_item(const std::string& name) {
+  return request({{"choose", name}}, std::chrono::seconds(30)).get<bool>();
+}
+
+bool KeelHost::click(const std::string& name) {
+  return request({{"click", name}}, std::chrono::seconds(30)).get<bool>();
+}
+
+void KeelHost::save_as(const std::optional<std::string>& path) {
+  request({{"save-as", path ? nlohmann::json(*path) : nlohmann::json(nullptr)}},
+          std::chrono::seconds(30));
+}
+
+void KeelHost::answer_permission(std::optional<bool> allowed) {
+  request({{"permission-answer", allowed ? nlohmann::json(*allowed) : nlohmann::json(nullptr)}},
+          std::chrono::seconds(30));
+}
+
+std::vector<std::string> KeelHost::prompts() {
+  return request({{"prompts", true}}, std::chrono::seconds(30)).get<std::vector<std::string>>();
+}
+
 std::string KeelHost::stderr_text() const {
   std::ifstream in(scratch_ + "/stderr");
   std::stringstream text;

@@ -42,8 +42,19 @@ class KeelHost {
   void network_changed(bool available);
   // The web view's spell checking: {"enabled": ..., "languages": [...]}.
   nlohmann::json spelling();
-  // The text of the window's widget of that name and whether it is shown; null without one.
+  // The text of the widget of that name in any of the host's windows or menus and whether it is
+  // shown; null without one.
   nlohmann::json widget(const std::string& name);
+  // Chooses the shown menu item of that widget name as a click would; false when none is shown.
+  bool choose_menu_item(const std::string& name);
+  // Clicks the button of that name in any of the host's windows; false without one.
+  bool click(const std::string& name);
+  // How the next save dialog of a download is answered: the path chosen, or cancelled.
+  void save_as(const std::optional<std::string>& path);
+  // How the next permission prompt is answered: allowed, denied, or closed unanswered.
+  void answer_permission(std::optional<bool> allowed);
+  // The questions of the permission prompts so far, in order.
+  std::vector<std::string> prompts();
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
   // The host's exit status once it ends within `timeout`; nothing while it runs.

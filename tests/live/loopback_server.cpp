@@ -70,6 +70,11 @@ void LoopbackServer::page(const std::string& path, std::string html) {
   pages_[path] = std::move(html);
 }
 
+void LoopbackServer::response(const std::string& path, std::string raw) {
+  std::lock_guard lock(mutex_);
+  responses_[path] = std::move(raw);
+}
+
 std::string LoopbackServer::url(const std::string& path, const std::string& host) const {
   return "http://" + host + ":" + std::to_string(port_) + path;
 }
@@ -99,11 +104,13 @@ void LoopbackServer::answer(int connection) {
   auto start = request.find(' ') + 1;
   std::string path = request.substr(start, request.find(' ', start) - start);
   path = path.substr(0, path.find('?'));
-  std::string body, status = "200 OK";
+  std::string body, status = "200 OK", raw;
   {
     std::lock_guard lock(mutex_);
     auto found = pages_.find(path);
-    if (every_path_) {
+    if (auto answer = responses_.find(path); answer != responses_.end()) {
+      raw = answer->second;
+    } else if (every_path_) {
       body = *every_path_;
     } else if (found == pages_.end()) {
       status = "404 Not Found";
@@ -111,7 +118,9 @@ void LoopbackServer::answer(int connection) {
       body = found->second;
     }
   }
-  std::string response = "HTTP/1.1 " + status +
+  std::string response =
+      !raw.empty() ? raw
+                   : "HTTP/1.1 " + status +
                          "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   for (size_t sent = 0; sent < response.size();) {

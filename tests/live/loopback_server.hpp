@@ -25,6 +25,8 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   void page(const std::string& path, std::string html);
+  // Answers `path` with exactly these bytes, status line and headers included.
+  void response(const std::string& path, std::string raw);
   // From now on, closes each connection once the request is read, without an answer.
   void hang_up() { hanging_up_ = true; }
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
@@ -44,6 +46,7 @@ class LoopbackServer {
   std::atomic<bool> hanging_up_{false};
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, std::string> responses_;
   std::optional<std::string> every_path_;
   std::thread thread_;
 };

@@ -169,6 +169,15 @@ bool X11Display::has_focus(Window window) {
   return focus == window;
 }
 
+bool X11Display::wait_for_focus(Window window, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!has_focus(window)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 void X11Display::drop_focus() {
   XSetInputFocus(display_, None, RevertToNone, CurrentTime);
   XSync(display_, False);

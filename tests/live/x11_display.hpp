@@ -45,6 +45,8 @@ class X11Display {
   bool asks_for_focus(Window window);
   // Whether the keyboard focus is on the window or inside it.
   bool has_focus(Window window);
+  // Whether `window` gets the keyboard focus within `timeout`.
+  bool wait_for_focus(Window window, std::chrono::milliseconds timeout);
   // Takes the keyboard focus from every window.
   void drop_focus();
   // Asks the window to close as the window manager's close button does.

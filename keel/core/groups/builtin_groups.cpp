@@ -12,8 +12,8 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& se
   groups.push_back(make_webview_group(services.shell));
   groups.push_back(make_app_group(services.context, services.environment, services.events));
   groups.push_back(make_resources_group(services.resources));
-  groups.push_back(make_image_group());
-  groups.push_back(make_menu_group());
+  groups.push_back(make_image_group(services.resources, services.shell));
+  groups.push_back(make_menu_group(services.resources, services.shell, services.events));
   groups.push_back(make_channel_group(services.channels));
   groups.push_back(make_tray_group());
   return groups;

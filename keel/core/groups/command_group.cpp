@@ -39,6 +39,19 @@ std::string Call::string(std::string_view name) const {
   return std::move(*text);
 }
 
+std::optional<bool> Call::optional_boolean(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) return std::nullopt;
+  if (!found->is_boolean()) throw CommandError(quoted(name) + " must be true or false");
+  return found->get<bool>();
+}
+
+bool Call::boolean(std::string_view name) const {
+  auto value = optional_boolean(name);
+  if (!value) throw CommandError("missing " + quoted(name));
+  return *value;
+}
+
 double Call::number(std::string_view name) const {
   const auto* found = find(name);
   if (!found) throw CommandError("missing " + quoted(name));
@@ -65,6 +78,21 @@ std::vector<std::string> Call::strings(std::string_view name) const {
     throw CommandError(quoted(name) + " must be an array of strings");
   }
   return found->get<std::vector<std::string>>();
+}
+
+std::vector<uint8_t> Call::bytes(std::string_view name) const {
+  const auto* found = find(name);
+  if (!found) throw CommandError("missing " + quoted(name));
+  if (!found->is_array()) throw CommandError(quoted(name) + " must be an array of bytes");
+  std::vector<uint8_t> out;
+  out.reserve(found->size());
+  for (const auto& item : *found) {
+    if (!item.is_number_integer() || item.get<int64_t>() < 0 || item.get<int64_t>() > 255) {
+      throw CommandError(quoted(name) + " must be an array of integers from 0 to 255");
+    }
+    out.push_back(static_cast<uint8_t>(item.get<int64_t>()));
+  }
+  return out;
 }
 
 std::string Call::window_label_argument() const {

@@ -8,11 +8,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "access/vocabulary.hpp"
 #include "groups/caller.hpp"
+#include "keel/error.hpp"
 #include "keel/plugin.hpp"
 
 namespace keel::groups {
@@ -47,11 +49,18 @@ class Call {
   // type; an optional one that is absent or null gives nothing.
   std::string string(std::string_view name) const;
   std::optional<std::string> optional_string(std::string_view name) const;
+  std::optional<bool> optional_boolean(std::string_view name) const;
+  bool boolean(std::string_view name) const;
   double number(std::string_view name) const;
   uint64_t id(std::string_view name) const;
   std::vector<std::string> strings(std::string_view name) const;
+  // An array of integers from 0 to 255.
+  std::vector<uint8_t> bytes(std::string_view name) const;
   // The argument as sent; null when absent.
   const nlohmann::json& value(std::string_view name) const;
+
+  // The same caller's arguments nested in this call's, such as the items of a menu.
+  Call nested(const nlohmann::json& args) const { return Call(args, invocation_); }
 
   // The optional "label" argument, defaulting to the sending window or web view.
   std::string window_label_argument() const;
@@ -88,6 +97,13 @@ class CommandGroup final : public Plugin {
   std::string name_;
   Commands commands_;
 };
+
+// The value, or CommandError with the error's description.
+template <typename T>
+T value_or_throw(Result<T> result) {
+  if (auto* error = std::get_if<Error>(&result)) throw CommandError(error->description);
+  return std::move(std::get<T>(result));
+}
 
 // "plugin:<group>|<command> is not available on this platform yet"
 std::string not_available_message(std::string_view group, std::string_view command);

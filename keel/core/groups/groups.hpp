@@ -34,9 +34,10 @@ std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment
                                        EventHub& events);
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
+std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& shell);
+std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shell,
+                                        EventHub& events);
 // Groups this platform does not offer yet.
-std::unique_ptr<Plugin> make_image_group();
-std::unique_ptr<Plugin> make_menu_group();
 std::unique_ptr<Plugin> make_tray_group();
 
 // Each group's vocabulary, defined beside its handlers.

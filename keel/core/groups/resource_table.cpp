@@ -11,6 +11,15 @@ uint64_t ResourceTable::add(Caller owner, std::shared_ptr<Resource> resource) {
   return id;
 }
 
+std::pair<Holding, std::shared_ptr<Resource>> ResourceTable::find(uint64_t id,
+                                                                  const Caller& caller) {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(id);
+  if (found == entries_.end()) return {Holding::none, nullptr};
+  if (found->second.owner != caller) return {Holding::someone_elses, nullptr};
+  return {Holding::yours, found->second.resource};
+}
+
 // Released objects are destroyed after the lock is let go: a destructor may call into the
 // desktop, which may call back.
 Holding ResourceTable::close(uint64_t id, const Caller& caller) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "groups/caller.hpp"
 
@@ -23,6 +24,8 @@ class ResourceTable {
  public:
   // The object's id, unique for the run.
   uint64_t add(Caller owner, std::shared_ptr<Resource> resource);
+  // The object when `caller` holds it.
+  std::pair<Holding, std::shared_ptr<Resource>> find(uint64_t id, const Caller& caller);
   // Releases the object when `caller` holds it.
   Holding close(uint64_t id, const Caller& caller);
   void drop_webview(std::string_view webview);

@@ -7,58 +7,6 @@ namespace keel::groups {
 // Groups whose commands this platform does not offer yet: each answers every command of its
 // vocabulary with an error that says so.
 
-constexpr std::array<std::string_view, 5> kImageCommands = {"from_bytes", "from_path", "new",
-                                                            "rgba", "size"};
-constexpr std::array<std::string_view, 5> kImageDefaults = {"new", "from_bytes", "from_path",
-                                                            "rgba", "size"};
-constexpr access::Vocabulary kImageVocabulary{"core:image", kImageCommands, kImageDefaults};
-
-constexpr std::array<std::string_view, 22> kMenuCommands = {"append",
-                                                            "create_default",
-                                                            "get",
-                                                            "insert",
-                                                            "is_checked",
-                                                            "is_enabled",
-                                                            "items",
-                                                            "new",
-                                                            "popup",
-                                                            "prepend",
-                                                            "remove",
-                                                            "remove_at",
-                                                            "set_accelerator",
-                                                            "set_as_app_menu",
-                                                            "set_as_help_menu_for_nsapp",
-                                                            "set_as_window_menu",
-                                                            "set_as_windows_menu_for_nsapp",
-                                                            "set_checked",
-                                                            "set_enabled",
-                                                            "set_icon",
-                                                            "set_text",
-                                                            "text"};
-constexpr std::array<std::string_view, 22> kMenuDefaults = {"new",
-                                                            "append",
-                                                            "prepend",
-                                                            "insert",
-                                                            "remove",
-                                                            "remove_at",
-                                                            "items",
-                                                            "get",
-                                                            "popup",
-                                                            "create_default",
-                                                            "set_as_app_menu",
-                                                            "set_as_window_menu",
-                                                            "text",
-                                                            "set_text",
-                                                            "is_enabled",
-                                                            "set_enabled",
-                                                            "set_accelerator",
-                                                            "set_as_windows_menu_for_nsapp",
-                                                            "set_as_help_menu_for_nsapp",
-                                                            "is_checked",
-                                                            "set_checked",
-                                                            "set_icon"};
-constexpr access::Vocabulary kMenuVocabulary{"core:menu", kMenuCommands, kMenuDefaults};
-
 constexpr std::array<std::string_view, 12> kTrayCommands = {"get_by_id",
                                                             "new",
                                                             "remove_by_id",
@@ -84,14 +32,6 @@ constexpr std::array<std::string_view, 12> kTrayDefaults = {"new",
                                                             "set_icon_with_as_template",
                                                             "set_show_menu_on_left_click"};
 constexpr access::Vocabulary kTrayVocabulary{"core:tray", kTrayCommands, kTrayDefaults};
-
-std::unique_ptr<Plugin> make_image_group() {
-  return std::make_unique<CommandGroup>(kImageVocabulary, CommandGroup::Commands{});
-}
-
-std::unique_ptr<Plugin> make_menu_group() {
-  return std::make_unique<CommandGroup>(kMenuVocabulary, CommandGroup::Commands{});
-}
 
 std::unique_ptr<Plugin> make_tray_group() {
   return std::make_unique<CommandGroup>(kTrayVocabulary, CommandGroup::Commands{});

@@ -7,27 +7,11 @@
 #include "fake_environment.hpp"
 #include "group_calls.hpp"
 #include "groups/command_group.hpp"
+#include "no_shell.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-// A desktop with no windows; these tests never reach it.
-class NoShell final : public keel::ShellOps {
- public:
-  std::vector<std::string> window_labels() const override { return {}; }
-  std::optional<keel::WindowState> window_state(std::string_view) const override {
-    return std::nullopt;
-  }
-  bool toggle_maximize(std::string_view) override { return false; }
-  std::vector<keel::Monitor> monitors() const override { return {}; }
-  std::optional<keel::Monitor> primary_monitor() const override { return std::nullopt; }
-  std::optional<keel::PhysicalPosition> cursor_position() const override { return std::nullopt; }
-  std::vector<keel::WebviewState> webviews() const override { return {}; }
-  std::optional<keel::Error> toggle_devtools(std::string_view) override {
-    return keel::Error{"no web view"};
-  }
-};
 
 class BuiltinGroups : public ::testing::Test {
  protected:
@@ -57,13 +41,8 @@ TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
 }
 
 TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
-  for (auto [name, command] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"image", "new"},
-                                                                  {"image", "rgba"},
-                                                                  {"menu", "new"},
-                                                                  {"menu", "popup"},
-                                                                  {"tray", "new"},
-                                                                  {"tray", "set_tooltip"}}) {
+  for (auto [name, command] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"tray", "new"}, {"tray", "set_tooltip"}}) {
     EXPECT_EQ(
         error_of(call(group(name), command, json{{"id", 1}})),
         "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");
@@ -89,6 +68,22 @@ TEST_F(BuiltinGroups, AnswerExactlyTheCommandsTheyList) {
       EXPECT_NE(response.value, "no reply") << vocabulary->plugin << "|" << command;
     }
   }
+}
+
+// The default sets are what the program grants its own pages. On this platform every command in
+// them answers for real, but the tray's, which is not built yet.
+TEST_F(BuiltinGroups, EveryCommandOfTheDefaultSetsAnswersButTheTrays) {
+  size_t unavailable = 0;
+  for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
+    for (auto command : vocabulary->default_commands) {
+      auto answer = error_of(call(group(vocabulary->plugin.substr(5)), command, json::object()));
+      bool not_built = answer.ends_with(" is not available on this platform yet");
+      EXPECT_EQ(not_built, vocabulary->plugin == "core:tray")
+          << vocabulary->plugin << "|" << command << ": " << answer;
+      unavailable += not_built;
+    }
+  }
+  EXPECT_EQ(unavailable, 12u);
 }
 
 TEST_F(BuiltinGroups, ArgumentsMustBeAJsonObject) {

@@ -54,6 +54,17 @@ class FakeShell final : public keel::ShellOps {
     devtools_toggled.emplace_back(label);
     return std::nullopt;
   }
+  keel::Result<keel::RgbaImage> decode_image(std::span<const uint8_t>,
+                                             const keel::ImageBounds&) override {
+    return keel::Error{"no decoder"};
+  }
+  std::optional<keel::Error> set_window_menu(std::string_view, const keel::MenuEntry&) override {
+    return keel::Error{"no menu bar"};
+  }
+  std::optional<keel::Error> popup_menu(std::string_view, const keel::MenuEntry&,
+                                        std::optional<keel::PhysicalPosition>) override {
+    return keel::Error{"no menus"};
+  }
 };
 
 Monitor screen(std::string name, int32_t x, uint32_t width, double scale) {

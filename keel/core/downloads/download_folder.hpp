@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "groups/environment.hpp"
+
+namespace keel::downloads {
+
+// The folder the save dialog shows first: the user's download folder, else their home; nothing
+// when neither is known.
+std::optional<std::string> download_folder(const groups::Environment& environment,
+                                           std::string_view identifier);
+
+}  // namespace keel::downloads

@@ -1,0 +1,28 @@
+#include "downloads/texts.hpp"
+
+#include <filesystem>
+
+namespace keel::downloads {
+namespace {
+
+std::string quoted(const std::filesystem::path& path) {
+  return "\u201c" + path.filename().string() + "\u201d";
+}
+
+}  // namespace
+
+std::string saved_message(std::string_view file_path) {
+  std::filesystem::path file(file_path);
+  return quoted(file) + " was saved in " + quoted(file.parent_path()) + ".";
+}
+
+std::string failed_message(std::string_view file_path, Failure failure) {
+  std::filesystem::path file(file_path);
+  if (failure == Failure::unwritable) {
+    return quoted(file) + " could not be saved in " + quoted(file.parent_path()) + ".";
+  }
+  return quoted(file) +
+         " could not be downloaded: the connection broke off before the file was complete.";
+}
+
+}  // namespace keel::downloads

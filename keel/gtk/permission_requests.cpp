@@ -1,0 +1,146 @@
+#include "permission_requests.hpp"
+
+#include <cstdio>
+
+#include "permission_prompt.hpp"
+#include "permissions/policy.hpp"
+#include "permissions/texts.hpp"
+
+namespace keel::gtk {
+
+struct PermissionRequests::Watched {
+  PermissionRequests* self;
+  std::optional<std::string> home;
+  // The address of the document shown, not of one still loading: a page asks as what it is.
+  std::string document;
+};
+
+namespace {
+
+permissions::Request request_of(WebKitPermissionRequest* request) {
+  using permissions::Capability;
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {Capability::notifications};
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return {};
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  if (webkit_user_media_permission_is_for_display_device(media)) return {};
+  permissions::Request asked;
+  if (webkit_user_media_permission_is_for_video_device(media)) asked.push_back(Capability::camera);
+  if (webkit_user_media_permission_is_for_audio_device(media)) {
+    asked.push_back(Capability::microphone);
+  }
+  return asked;
+}
+
+GList* security_origins(const permissions::Answers& answers, bool allowed) {
+  GList* origins = nullptr;
+  for (const auto& [origin, capabilities] : answers) {
+    auto found = capabilities.find(permissions::Capability::notifications);
+    if (found == capabilities.end() || found->second != allowed) continue;
+    origins = g_list_prepend(origins, webkit_security_origin_new_for_uri(origin.c_str()));
+  }
+  return origins;
+}
+
+void free_security_origins(GList* origins) {
+  g_list_free_full(origins, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+
+}  // namespace
+
+void PermissionRequests::tell_notification_answers(WebKitWebContext* web_context) {
+  g_signal_connect(web_context, "initialize-notification-permissions",
+                   G_CALLBACK(+[](WebKitWebContext* web_context, PermissionRequests* self) {
+                     const auto& answers = self->site_permissions_.answers();
+                     GList* allowed = security_origins(answers, true);
+                     GList* denied = security_origins(answers, false);
+                     webkit_web_context_initialize_notification_permissions(web_context, allowed,
+                                                                            denied);
+                     free_security_origins(allowed);
+                     free_security_origins(denied);
+                   }),
+                   this);
+}
+
+void PermissionRequests::watch(WebKitWebView* view, std::optional<std::string> home) {
+  g_object_set_data_full(G_OBJECT(view), "keel-permissions", new Watched{this, std::move(home), {}},
+                         [](gpointer watched) { delete static_cast<Watched*>(watched); });
+  enable_media_streams(view);
+  g_signal_connect(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event) {
+        auto* watched =
+            static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
+        if (event == WEBKIT_LOAD_COMMITTED) {
+          const char* uri = webkit_web_view_get_uri(view);
+          watched->document = uri ? uri : "";
+        }
+        // Before the next document starts, so that it is made with the setting.
+        if (event != WEBKIT_LOAD_FINISHED) watched->self->enable_media_streams(view);
+      }),
+      nullptr);
+  g_signal_connect(
+      view, "permission-request",
+      G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request,
+                     PermissionRequests* self) { return self->requested(view, request); }),
+      this);
+}
+
+gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequest* request) {
+  const auto& watched =
+      *static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
+  auto asked = request_of(request);
+  switch (permissions::decide(watched.home, watched.document, asked, site_permissions_.answers())) {
+    case permissions::Decision::allow:
+      webkit_permission_request_allow(request);
+      return TRUE;
+    case permissions::Decision::deny:
+      webkit_permission_request_deny(request);
+      return TRUE;
+    case permissions::Decision::ask:
+      break;
+  }
+  // Asked only of the home origin, so the document has a site origin.
+  std::string origin = *permissions::site_origin(watched.document);
+  const auto& product = context_.config.product_name.value_or(context_.package.name);
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  g_object_ref(view);
+  g_object_ref(request);
+  ask_permission(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, product,
+                 permissions::prompt_for(product, origin, asked),
+                 [this, view, request, origin, asked](std::optional<bool> allowed) {
+                   answered(view, request, origin, asked, allowed);
+                   g_object_unref(request);
+                   g_object_unref(view);
+                 });
+  return TRUE;
+}
+
+void PermissionRequests::answered(WebKitWebView* view, WebKitPermissionRequest* request,
+                                  const std::string& origin, const permissions::Request& asked,
+                                  std::optional<bool> allowed) {
+  // A prompt closed unanswered refuses this once and is asked again next time.
+  if (allowed) {
+    if (auto error = site_permissions_.remember(origin, asked, *allowed)) {
+      std::fprintf(stderr, "the permission answer holds for this run only: %s\n",
+                   error->description.c_str());
+    }
+    enable_media_streams(view);
+  }
+  if (allowed == true) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+}
+
+void PermissionRequests::enable_media_streams(WebKitWebView* view) {
+  const auto& watched =
+      *static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
+  const char* uri = webkit_web_view_get_uri(view);
+  // Before the first load, the window's own address is what is about to load.
+  std::string address = uri ? uri : watched.home.value_or("");
+  webkit_settings_set_enable_media_stream(
+      webkit_web_view_get_settings(view),
+      permissions::media_streams_enabled(watched.home, address, site_permissions_.answers()));
+}
+
+}  // namespace keel::gtk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+
+#include "keel/context.hpp"
+#include "permissions/site_permissions.hpp"
+
+namespace keel::gtk {
+
+// Answers what pages ask to use: notifications, camera and microphone for the window's home
+// origin as the user answers a prompt, remembered in the program's data folder; everything else
+// refused without asking (see permissions::decide). Pages of the home origin reach the camera
+// and microphone only while the user has not refused both.
+class PermissionRequests {
+ public:
+  // `context` must outlive this.
+  PermissionRequests(const Context& context, const std::string& data_folder)
+      : context_(context), site_permissions_(data_folder) {}
+  PermissionRequests(const PermissionRequests&) = delete;
+  PermissionRequests& operator=(const PermissionRequests&) = delete;
+
+  // New web processes of `web_context` learn who may show notifications.
+  void tell_notification_answers(WebKitWebContext* web_context);
+  // `home`: the origin of the window's address, if a site's.
+  void watch(WebKitWebView* view, std::optional<std::string> home);
+
+ private:
+  struct Watched;
+  gboolean requested(WebKitWebView* view, WebKitPermissionRequest* request);
+  void answered(WebKitWebView* view, WebKitPermissionRequest* request, const std::string& origin,
+                const permissions::Request& asked, std::optional<bool> allowed);
+  void enable_media_streams(WebKitWebView* view);
+
+  const Context& context_;
+  permissions::SitePermissions site_permissions_;
+};
+
+}  // namespace keel::gtk

@@ -1,0 +1,66 @@
+// A page's notifications on the desktop: the test stands in for the desktop's notification
+// server on a session bus of its own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "keel_host_client.hpp"
+#include "loopback_server.hpp"
+#include "notification_server.hpp"
+#include "session_bus.hpp"
+#include "x11_display.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Puts the programs the test starts on `bus` while it lives.
+class OnBus {
+ public:
+  explicit OnBus(const live::SessionBus& bus) : before_(std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  }
+  ~OnBus() {
+    if (before_) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
+    } else {
+    }
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
+
+TEST(Notifications, AppearOnTheDesktopAndActivatingOneBringsTheWindowForward) {
+  live::X11Display x11;
+  live::SessionBus bus;
+  live::NotificationServer desktop(bus.address());
+  OnBus on_bus(bus);
+  live::LoopbackServer server("<!doctype html><title>home</title><p>home</p>");
+  std::string home = server.url("/");
+  live::KeelHost host("main", home);
+  host.wait_loaded(home);
+  auto windows = x11.wait_for_windows(host.pid(), 30s);
+  ASSERT_EQ(windows.size(), 1u);
+
+  host.answer_permission(true);
+  ASSERT_EQ(host.run("return await Notification.requestPermission();"), "granted");
+  x11.drop_focus();
+  host.run("new Notification('Hello', {body: 'From the page'});");
+  auto shown = desktop.wait_shown(30s);
+  ASSERT_TRUE(shown) << host.stderr_text();
+  EXPECT_EQ(shown->summary, "Hello");
+  EXPECT_EQ(shown->body, "From the page");
+  ASSERT_FALSE(shown->actions.empty());
+  EXPECT_EQ(shown->actions.front(), "default");
+  EXPECT_FALSE(x11.has_focus(windows.front().id));
+
+  desktop.activate(shown->id, "default");
+  EXPECT_TRUE(x11.wait_for_focus(windows.front().id, 30s));
+}
+
+}  // namespace

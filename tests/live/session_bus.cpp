@@ -1,0 +1,27 @@
+#include "session_bus.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace live {
+namespace {
+
+// A socket left by an earlier bus would pass for this one before it listens.
+std::filesystem::path fresh_socket() {
+  auto socket = std::filesystem::path(std::getenv("HOME")) / "session-bus";
+  std::filesystem::remove(socket);
+  return socket;
+}
+
+}  // namespace
+
+SessionBus::SessionBus()
+    : socket_(fresh_socket()),
+      daemon_(DBUS_DAEMON_PROGRAM,
+              {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket_.string()}) {
+  for (int i = 0; i < 200 && !std::filesystem::exists(socket_); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace live

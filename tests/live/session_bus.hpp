@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "child_process.hpp"
+
+namespace live {
+
+// A private session bus in the scratch home that lives as long as this.
+class SessionBus {
+ public:
+  SessionBus();
+  std::string address() const { return "unix:path=" + socket_.string(); }
+  // The environment that puts a program on this bus.
+  std::map<std::string, std::string> env() const {
+    return {{"DBUS_SESSION_BUS_ADDRESS", address()}};
+  }
+
+ private:
+  std::filesystem::path socket_;
+  ChildProcess daemon_;
+};
+
+}  // namespace live
