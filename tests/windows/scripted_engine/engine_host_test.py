@@ -312,7 +312,7 @@ def frame_navigation():
          "json": call("plugin:opener|open_url", {"url": "https://example.com/moved"}, id=3),
          "navigate": "https://example.com/other"},
         {"event": "frame-message", "frame": "kept", "source": app_page,
-         "json": call("plugin:opener|open_url", {"url": "https://example.com/kept"}, id=4)},
+         "json": call("plugin:opener|open_url", {"url": "mailto:kept@example.com"}, id=4)},
         {"event": "frame-message", "frame": "kept", "source": app_page,
          "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": 1}}, id=5)},
         # The frame's new document is a caller of its own, judged by its own origin.
@@ -339,7 +339,8 @@ def frame_navigation():
     listened = [(where, message["ok"]) for where, message in replies(record)
                 if message.get("id") in (1, 2)]
     check(listened == [("moved", True), ("kept", True)], f"listening: {listened}")
-    check(sorted(links) == ["https://example.com/kept", "https://example.com/moved"],
+    # One link of each scheme: two handlers appending to one file can lose a line.
+    check(sorted(links) == ["https://example.com/moved", "mailto:kept@example.com"],
           f"links opened: {links}")
     expect_no_reply(record, 3)
     expect_reply(record, 4, "kept", True, "null")
