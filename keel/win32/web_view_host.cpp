@@ -215,7 +215,7 @@ void WebViewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args,
   auto sender = sender_of(take(source), config_.label, kTopDocument);
   if (frame) {
     auto document = documents_.caller_document(*frame, sender.frame_origin);
-    if (!document) return;
+    if (!document) return;  // its document has gone
     sender.frame_id = *document;
   }
   uint64_t document = sender.frame_id;

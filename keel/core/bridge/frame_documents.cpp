@@ -17,11 +17,12 @@ void FrameDocuments::remove_frame(uint64_t frame) {
   shown_.erase(frame);
 }
 
-std::optional<uint64_t> FrameDocuments::caller_document(uint64_t frame, std::string_view origin) {
+std::optional<uint64_t> FrameDocuments::caller_document(uint64_t frame,
+                                                        std::string_view origin) const {
   auto found = shown_.find(frame);
   if (found == shown_.end()) return std::nullopt;
   const auto& shown = found->second;
-  if (shown.origin && !same_caller_origin(*shown.origin, origin)) return next_document_++;
+  if (shown.origin && !same_caller_origin(*shown.origin, origin)) return std::nullopt;
   return shown.document;
 }
 

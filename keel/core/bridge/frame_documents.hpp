@@ -28,10 +28,10 @@ class FrameDocuments {
   void remove_frame(uint64_t frame);
 
   // The number that names the sender of a call from `frame`, judged to be of `origin`: the
-  // frame's document, unless the frame is known to be loading one of another origin, in which
-  // case the call was sent by a document it no longer shows and the number is one that no
-  // frame shows. None when the frame is gone.
-  std::optional<uint64_t> caller_document(uint64_t frame, std::string_view origin);
+  // frame's document. None when the frame is gone, or is known to be loading a document of
+  // another origin: then the call was sent by a document that the frame no longer shows, and
+  // is neither run nor answered, as no one there could be told.
+  std::optional<uint64_t> caller_document(uint64_t frame, std::string_view origin) const;
   // The frame that still shows the document numbered `document`: none once that frame has
   // navigated or is gone.
   std::optional<uint64_t> frame_showing(uint64_t document) const;

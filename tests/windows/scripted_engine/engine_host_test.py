@@ -324,7 +324,8 @@ def frame_navigation():
         {"event": "frame-message", "frame": "emitter", "source": app_page,
          "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": 2}}, id=7)},
         # A call that reaches the host only after the engine said its frame is loading a page of
-        # another origin was sent by the document that went: its answer is for no one there.
+        # another origin was sent by the document that went: it is not run, and no one there
+        # could be answered.
         {"event": "frame-navigate", "frame": "late", "uri": "https://example.com/late"},
         {"event": "frame-message", "frame": "late", "source": app_page,
          "json": call("greet", {"name": "Ada"}, id=9)},

@@ -31,7 +31,7 @@ TEST(FrameDocumentsTest, AReplyReachesItsFrameOnlyWhileItShowsTheCallingDocument
 
 // A call that reaches the host after the engine said its frame navigates: when the sender's
 // origin is not the one the frame is loading, the sender is the document that went.
-TEST(FrameDocumentsTest, ALateCallOfTheDocumentThatWentIsAnsweredNowhere) {
+TEST(FrameDocumentsTest, ALateCallOfTheDocumentThatWentNamesNoCaller) {
   struct Case {
     const char* loading;
     const char* sender;
@@ -47,10 +47,10 @@ TEST(FrameDocumentsTest, ALateCallOfTheDocumentThatWentIsAnsweredNowhere) {
     uint64_t before = *documents.caller_document(frame, kApp);
     documents.navigating(frame, c.loading);
     auto caller = documents.caller_document(frame, c.sender);
-    ASSERT_TRUE(caller) << c.loading << " / " << c.sender;
+    ASSERT_EQ(caller.has_value(), c.reaches_frame) << c.loading << " / " << c.sender;
+    if (!caller) continue;
     EXPECT_NE(*caller, before);
-    EXPECT_EQ(documents.frame_showing(*caller) == frame, c.reaches_frame)
-        << c.loading << " / " << c.sender;
+    EXPECT_EQ(documents.frame_showing(*caller), frame);
   }
 }
 
