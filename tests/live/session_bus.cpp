@@ -1,7 +1,12 @@
 #include "session_bus.hpp"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace live {
@@ -14,13 +19,26 @@ std::filesystem::path fresh_socket() {
   return socket;
 }
 
+// The daemon creates its socket before it listens on it: a program that connects in between is
+// refused and goes on without the bus.
+bool listening(const std::filesystem::path& socket) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
 }  // namespace
 
 SessionBus::SessionBus()
     : socket_(fresh_socket()),
       daemon_(DBUS_DAEMON_PROGRAM,
               {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket_.string()}) {
-  for (int i = 0; i < 200 && !std::filesystem::exists(socket_); ++i)
+  for (int i = 0; i < 200 && !listening(socket_); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
