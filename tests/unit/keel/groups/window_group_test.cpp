@@ -65,6 +65,10 @@ class FakeShell final : public keel::ShellOps {
                                         std::optional<keel::PhysicalPosition>) override {
     return keel::Error{"no menus"};
   }
+  std::optional<keel::Error> show_tray(const keel::TrayEntry&) override {
+    return keel::Error{"no notification area"};
+  }
+  void hide_tray(std::string_view) override {}
 };
 
 Monitor screen(std::string name, int32_t x, uint32_t width, double scale) {
