@@ -1,10 +1,11 @@
-// Sequential round trips page -> native -> page: keel's command bridge (`greet`, with the key,
-// origin and grant checks) against the engine's plain script message with reply (no checks),
-// interleaved in blocks in the same page so that both see the same machine.
+// Round trips page -> native -> page: keel's command bridge (`greet`, with the key, origin and
+// grant checks) against the engine's plain script message with reply (no checks), interleaved
+// in the same page so that both see the same machine. First sequential calls in blocks, then
+// bursts of concurrent calls that all wait together.
 //
 // WebKitGTK rounds performance.now() to a millisecond, so per-call times are taken on the
 // native side, as the gap between consecutive arrivals of sequential calls of one kind; the
-// page reports each block's total, from which the mean follows.
+// page reports each block's total, from which the mean follows, and each burst's duration.
 
 #include <webkit2/webkit2.h>
 
@@ -29,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBlocks = 10;
 constexpr int kCallsPerBlock = 1000;
+constexpr int kBursts = 3;  // of each kind
+constexpr int kCallsPerBurst = 10000;
 
 // A page of the app-local origin, so that `greet` passes the checks and runs.
 constexpr const char* kPageUri = "keel://localhost/bench.html";
@@ -49,7 +52,21 @@ constexpr const char* kRounds = R"js(
       totals[kind] += performance.now() - start;
     }
   }
-  return totals;
+  const bursts = {keel: [], plain: []};
+  for (let burst = 0; burst < burstCount; burst++) {
+    for (const kind of burst % 2 ? ["plain", "keel"] : ["keel", "plain"]) {
+      const start = performance.now();
+      const calls = [];
+      for (let i = 0; i < burstCalls; i++) {
+        calls.push(kind === "keel"
+            ? window.__keel_bridge__.invoke("greet", {name: "bench"}).catch(() => {})
+            : window.webkit.messageHandlers.plain.postMessage({name: "bench"}));
+      }
+      await Promise.all(calls);
+      bursts[kind].push(performance.now() - start);
+    }
+  }
+  return {totals, bursts};
 )js";
 
 enum class Kind { keel, plain };
@@ -61,12 +78,14 @@ std::vector<Arrival> arrivals;
 bool page_loaded = false;
 
 struct Figures {
-  double median_us = 0, p99_us = 0, per_second = 0;
+  double median_us = 0, p99_us = 0;
 };
 
+// From the sequential calls, which arrive before any burst starts.
 Figures figures(Kind kind) {
   std::vector<double> gaps;
-  for (size_t i = 1; i < arrivals.size(); ++i) {
+  size_t sequential = std::min(arrivals.size(), size_t{2 * kBlocks * kCallsPerBlock});
+  for (size_t i = 1; i < sequential; ++i) {
     if (arrivals[i].kind == kind && arrivals[i - 1].kind == kind) {
       gaps.push_back(
           std::chrono::duration<double, std::micro>(arrivals[i].at - arrivals[i - 1].at).count());
@@ -76,10 +95,7 @@ Figures figures(Kind kind) {
   std::sort(gaps.begin(), gaps.end());
   double median = gaps[gaps.size() / 2];
   double p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
-  double sum = 0;
-  for (double gap : gaps)
-    sum += gap;
-  return {median, p99, 1e6 * static_cast<double>(gaps.size()) / sum};
+  return {median, p99};
 }
 
 void report(GObject* view, GAsyncResult* result, gpointer) {
@@ -92,15 +108,37 @@ void report(GObject* view, GAsyncResult* result, gpointer) {
   g_free(json);
   g_object_unref(totals);
 
-  std::printf("%-34s %10s %10s %12s %14s\n", "round trip, sequential", "median us", "p99 us",
-              "calls/s", "page mean us");
-  for (auto [kind, name, label] : {std::tuple{Kind::keel, "keel", "keel bridge: greet, all checks"},
-                                   std::tuple{Kind::plain, "plain", "script message with reply"}}) {
-    auto f = figures(kind);
-    double mean = 1000.0 * page[name].get<double>() / (kBlocks * kCallsPerBlock);
-    std::printf("%-34s %10.1f %10.1f %12.0f %14.1f\n", label, f.median_us, f.p99_us, f.per_second,
-                mean);
+  auto burst_ms = [&](const char* kind) {
+    std::vector<double> all = page["bursts"][kind].get<std::vector<double>>();
+    std::sort(all.begin(), all.end());
+    return all[all.size() / 2];
+  };
+  Figures keel = figures(Kind::keel), plain = figures(Kind::plain);
+  double mean_keel = 1000.0 * page["totals"]["keel"].get<double>() / (kBlocks * kCallsPerBlock);
+  double mean_plain = 1000.0 * page["totals"]["plain"].get<double>() / (kBlocks * kCallsPerBlock);
+  double burst_keel = burst_ms("keel"), burst_plain = burst_ms("plain");
+
+  std::printf("keel bridge (greet, every check) against the plain script message with reply\n");
+  std::printf("%-40s %10s %10s %9s  %s\n", "", "keel", "plain", "ratio", "goal");
+  struct Figure {
+    const char* name;
+    double keel, plain;
+    const char* goal;
+  };
+  for (const auto& [name, ours, theirs, goal] : {
+           Figure{"sequential, median round trip (us)", keel.median_us, plain.median_us,
+                  "<= 0.90x"},
+           Figure{"sequential, p99 round trip (us)", keel.p99_us, plain.p99_us, "<= 1.00x"},
+           Figure{"sequential, page mean (us)", mean_keel, mean_plain, ""},
+           Figure{"concurrent burst, median (ms)", burst_keel, burst_plain, "<= 1.00x"},
+       }) {
+    std::printf("%-40s %10.1f %10.1f %8.3fx  %s\n", name, ours, theirs,
+                theirs > 0 ? ours / theirs : 0, goal);
   }
+  std::printf("%-40s %10.0f %10.0f\n", "concurrent burst, calls per second",
+              1000.0 * kCallsPerBurst / burst_keel, 1000.0 * kCallsPerBurst / burst_plain);
+  std::printf("(%d blocks of %d sequential calls, %d bursts of %d concurrent calls, each kind)\n",
+              kBlocks, kCallsPerBlock, kBursts, kCallsPerBurst);
   std::exit(0);
 }
 
@@ -109,6 +147,8 @@ void start_rounds(WebKitWebView* view) {
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "blocks", "i", kBlocks);
   g_variant_dict_insert(&args, "calls", "i", kCallsPerBlock);
+  g_variant_dict_insert(&args, "burstCount", "i", kBursts);
+  g_variant_dict_insert(&args, "burstCalls", "i", kCallsPerBurst);
   webkit_web_view_call_async_javascript_function(view, kRounds, -1, g_variant_dict_end(&args),
                                                  nullptr, nullptr, nullptr, report, nullptr);
 }
@@ -143,7 +183,7 @@ void on_webview(WebKitWebView* view, const std::string&) {
 }  // namespace
 
 int main() {
-  arrivals.reserve(2 * kBlocks * kCallsPerBlock);
+  arrivals.reserve(2 * (kBlocks * kCallsPerBlock + 2 * kBursts * kCallsPerBurst));
   keel::Context context = corvane::build_application_context(keel::AssetStore{});
   keel::WindowConfig window = context.config.app.windows.front();
   window.url = *keel::Url::parse("about:blank");

@@ -1,7 +1,8 @@
 // Start-up of corvane against a bare WebKitGTK program showing the same page in the same window:
-// time from exec to the window mapped and to the page's load event, and the UI process's peak
-// RSS, measured in interleaved rounds. The page is served on loopback by this harness; its load
-// handler reports back with a request, so both programs are timed by the same signal.
+// time from exec to the window mapped and to the page's load event, the UI process's peak RSS
+// and the memory of all the program's processes, measured in interleaved rounds. The page is
+// served on loopback by this harness; its load handler reports back with a request, so both
+// programs are timed by the same signal.
 #include <X11/Xlib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "process_tree.hpp"
 
 extern char** environ;
 
@@ -98,7 +101,7 @@ class LoopbackServer {
 };
 
 struct Run {
-  double map_ms = 0, load_ms = 0, rss_mb = 0;
+  double map_ms = 0, load_ms = 0, rss_mb = 0, pss_mb = 0;
 };
 
 long window_pid(Display* display, Window window) {
@@ -123,6 +126,31 @@ double peak_rss_mb(pid_t pid) {
     if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+// The proportional set size of one process; nothing when it cannot be read.
+std::optional<double> pss_mb(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.starts_with("Pss:")) return std::stod(line.substr(4)) / 1024.0;
+  }
+  return std::nullopt;
+}
+
+// Every process of the program: the UI process and all below it (the web and network
+// processes, and the sandbox's helpers between them). Zero when one of them cannot be read, so
+// that a figure is never a part passed off as the whole.
+double total_pss_mb(pid_t pid) {
+  double total = 0;
+  std::vector<pid_t> all = live::descendants_named(pid, "");
+  all.push_back(pid);
+  for (pid_t process : all) {
+    auto pss = pss_mb(process);
+    if (!pss) return 0;
+    total += *pss;
+  }
+  return total;
 }
 
 Run measure(Display* display, LoopbackServer& server, std::vector<std::string> argv) {
@@ -156,6 +184,7 @@ Run measure(Display* display, LoopbackServer& server, std::vector<std::string> a
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   run.rss_mb = peak_rss_mb(pid);
+  run.pss_mb = total_pss_mb(pid);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   return run;
@@ -197,12 +226,19 @@ int main(int argc, char** argv) {
     return median(values);
   };
   std::printf("startup, median of %d interleaved rounds\n", rounds);
-  std::printf("%-22s %10s %10s %8s\n", "", "corvane", "bare", "ratio");
-  for (auto [name, f] : {std::pair{"exec to mapped (ms)", &Run::map_ms},
-                         std::pair{"exec to loaded (ms)", &Run::load_ms},
-                         std::pair{"peak RSS UI (MB)", &Run::rss_mb}}) {
+  std::printf("%-26s %10s %10s %9s %9s  %s\n", "", "corvane", "bare", "ratio", "change", "goal");
+  struct Figure {
+    const char* name;
+    double Run::*field;
+    const char* goal;
+  };
+  for (auto [name, f, goal] : {Figure{"exec to mapped (ms)", &Run::map_ms, "<= 1.00x"},
+                               Figure{"exec to loaded (ms)", &Run::load_ms, "<= 1.00x"},
+                               Figure{"peak RSS, UI (MB)", &Run::rss_mb, "<= bare + 5 MB"},
+                               Figure{"PSS, all processes (MB)", &Run::pss_mb, "<= bare + 5 MB"}}) {
     double a = field(ours, f), b = field(theirs, f);
-    std::printf("%-22s %10.1f %10.1f %8.3f\n", name, a, b, b > 0 ? a / b : 0);
+    std::printf("%-26s %10.1f %10.1f %8.3fx %+9.1f  %s\n", name, a, b, b > 0 ? a / b : 0, a - b,
+                goal);
   }
   return 0;
 }

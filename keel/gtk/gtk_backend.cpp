@@ -223,7 +223,6 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   set_creation_origin(view, config.url);
   host(window, view, config.label, window::WindowKind::defined);
   permission_requests_->watch(view, permissions::home_origin(config));
-  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   // Only defined windows keep the program running; popups close with their opener's window.
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
@@ -232,6 +231,10 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   if (config.visible) {
     gtk_window_present(window);
   }
+  // The first load starts the web process, inside its sandbox: tens of milliseconds on this
+  // thread. The window goes to the display first, as it is, instead of waiting for that.
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
+  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   return std::nullopt;
 }
 

@@ -24,7 +24,9 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
       if (!out) return E_POINTER;
       // The engine calls us through the interface it asks for, so only its own and IUnknown.
-      if (iid == __uuidof(Interface) || iid == __uuidof(IUnknown)) {
+      bool own = false;
+      if constexpr (kIidOnRecord<Interface>) own = iid == __uuidof(Interface);
+      if (own || iid == __uuidof(IUnknown)) {
         *out = static_cast<Interface*>(this);
         AddRef();
         return S_OK;

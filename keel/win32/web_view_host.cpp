@@ -131,7 +131,7 @@ void WebViewHost::add_bridge() {
         "the web view refused the command bridge");
   auto received = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        on_call(args, kTopDocument);
+        on_call(args, std::nullopt);
         return S_OK;
       });
   EventRegistrationToken token;
@@ -156,9 +156,26 @@ void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
   ComPtr<ICoreWebView2Frame> frame;
   ComPtr<ICoreWebView2Frame2> messaging;
   if (FAILED(args->get_Frame(&frame)) || !frame || FAILED(frame.As(&messaging))) return;
-  uint64_t id = next_frame_++;
-  frames_[id] = messaging;
+  uint64_t id = documents_.add_frame();
   EventRegistrationToken token;
+  // Replies are posted to whatever document the frame shows by then, so a frame whose
+  // navigations the host cannot follow never reaches the bridge.
+  if (FAILED(messaging->add_NavigationStarting(
+          make_handler<ICoreWebView2FrameNavigationStartingEventHandler>(
+              [this, id](ICoreWebView2Frame*, ICoreWebView2NavigationStartingEventArgs* args) {
+                // A target the engine does not name is of no origin that could be answered.
+                LPWSTR uri = nullptr;
+                if (!args || FAILED(args->get_Uri(&uri))) uri = nullptr;
+                auto target = Url::parse(take(uri));
+                documents_.navigating(id, target ? target->origin() : "null");
+                return S_OK;
+              })
+              .Get(),
+          &token))) {
+    documents_.remove_frame(id);
+    return;
+  }
+  frames_[id] = messaging;
   messaging->add_WebMessageReceived(
       make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
           [this, id](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -171,6 +188,7 @@ void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
       make_handler<ICoreWebView2FrameDestroyedEventHandler>([this, id](ICoreWebView2Frame*,
                                                                        IUnknown*) {
         frames_.erase(id);
+        documents_.remove_frame(id);
         return S_OK;
       }).Get(),
       &token);
@@ -188,22 +206,30 @@ void WebViewHost::track_frame(ICoreWebView2FrameCreatedEventArgs* args) {
   }
 }
 
-void WebViewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args, uint64_t frame_id) {
+void WebViewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args,
+                          std::optional<uint64_t> frame) {
   LPWSTR source = nullptr, json = nullptr;
   // Without the engine's word for the sending document, the sender is nobody's: remote.
   if (FAILED(args->get_Source(&source))) source = nullptr;
   if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-  auto call = read_web_message(take(json), sender_of(take(source), config_.label, frame_id));
+  auto sender = sender_of(take(source), config_.label, kTopDocument);
+  if (frame) {
+    auto document = documents_.caller_document(*frame, sender.frame_origin);
+    if (!document) return;  // its document has gone
+    sender.frame_id = *document;
+  }
+  uint64_t document = sender.frame_id;
+  auto call = read_web_message(take(json), std::move(sender));
   std::string origin = call.request.sender.frame_origin;
   uint64_t id = call.id.value_or(0);
-  app_.bridge().handle(std::move(call.request), [this, frame_id, origin, id](Response response) {
-    reply(frame_id, origin, id, response);
+  app_.bridge().handle(std::move(call.request), [this, document, origin, id](Response response) {
+    reply(document, origin, id, response);
   });
 }
 
-void WebViewHost::reply(uint64_t frame_id, const std::string& origin, uint64_t id,
+void WebViewHost::reply(uint64_t document, const std::string& origin, uint64_t id,
                         const Response& response) {
-  post(frame_id, origin, reply_message(id, response));
+  post(document, origin, reply_message(id, response));
 }
 
 bool WebViewHost::deliver(const groups::Caller& listener, uint64_t callback_id,
@@ -212,18 +238,21 @@ bool WebViewHost::deliver(const groups::Caller& listener, uint64_t callback_id,
               event_message(callback_id, listener.origin, payload));
 }
 
-bool WebViewHost::post(uint64_t frame_id, const std::string& origin, const std::string& message) {
+bool WebViewHost::post(uint64_t document, const std::string& origin, const std::string& message) {
   std::wstring text = system::to_wide(message);
-  if (frame_id == kTopDocument) {
+  if (document == kTopDocument) {
     // Only to a document of the caller's origin: the one that called may have been replaced.
     LPWSTR source = nullptr;
     if (!web_view_ || FAILED(web_view_->get_Source(&source))) return false;
     auto shown = Url::parse(take(source));
-    if (!shown || shown->origin() != origin || origin == "null") return false;
+    if (!shown || !bridge::same_caller_origin(shown->origin(), origin)) return false;
     return SUCCEEDED(web_view_->PostWebMessageAsJson(text.c_str()));
   }
-  auto found = frames_.find(frame_id);
-  if (found == frames_.end()) return false;  // the frame is gone, and with it its callers
+  // Only to the frame that still shows the calling document: not once it has navigated, nor
+  // when it is gone.
+  auto frame = documents_.frame_showing(document);
+  auto found = frame ? frames_.find(*frame) : frames_.end();
+  if (found == frames_.end()) return false;
   BOOL destroyed = TRUE;
   if (FAILED(found->second->IsDestroyed(&destroyed)) || destroyed) return false;
   return SUCCEEDED(found->second->PostWebMessageAsJson(text.c_str()));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app.hpp"
+#include "bridge/frame_documents.hpp"
 #include "pages/crash_recovery.hpp"
 #include "webview2_com.hpp"
 
@@ -35,8 +36,9 @@ class WebViewHost {
   // The window has the keyboard focus: the page gets it.
   void focus();
   // Sends an event to the page callback `callback_id` in the frame of `listener`, to be run only
-  // by a document of the listener's origin. False when that frame is gone or, for the top
-  // document, shows a document of another origin: nothing is sent.
+  // by a document of the listener's origin. False when that frame is gone or no longer shows
+  // the listener's document (for the top document: one of the listener's origin): nothing is
+  // sent.
   bool deliver(const groups::Caller& listener, uint64_t callback_id, const nlohmann::json& payload);
 
  private:
@@ -50,11 +52,11 @@ class WebViewHost {
   void recover_from_crashes();
   void follow_documents();
 
-  // A web message of the top document or of the iframe the host numbered `frame_id`.
-  void on_call(ICoreWebView2WebMessageReceivedEventArgs* args, uint64_t frame_id);
+  // A web message of the top document, or of the iframe that has key `frame` in documents_.
+  void on_call(ICoreWebView2WebMessageReceivedEventArgs* args, std::optional<uint64_t> frame);
   HRESULT add_request_filter(const std::wstring& uri);
-  void reply(uint64_t frame_id, const std::string& origin, uint64_t id, const Response& response);
-  bool post(uint64_t frame_id, const std::string& origin, const std::string& message);
+  void reply(uint64_t document, const std::string& origin, uint64_t id, const Response& response);
+  bool post(uint64_t document, const std::string& origin, const std::string& message);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
@@ -64,11 +66,13 @@ class WebViewHost {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
-  // The page's iframes that can talk to the bridge, by the number the host gave them; the top
-  // document is kTopDocument. A frame leaves when the engine destroys it.
+  // The page's iframes that can talk to the bridge, by their key in documents_. A caller is
+  // named by its document's number: kTopDocument for the top document, which is followed by
+  // its origin, and documents_' numbers for those of iframes. A frame leaves when the engine
+  // destroys it.
   static constexpr uint64_t kTopDocument = 1;
   std::map<uint64_t, Microsoft::WRL::ComPtr<ICoreWebView2Frame2>> frames_;
-  uint64_t next_frame_ = kTopDocument + 1;
+  bridge::FrameDocuments documents_{kTopDocument + 1};
   pages::CrashRecovery crashes_;
   // The error page that stands in for the document at its address, served once when the
   // engine asks for that address.

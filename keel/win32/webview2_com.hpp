@@ -21,6 +21,11 @@ struct ICoreWebView2Environment;
 struct ICoreWebView2Frame;
 struct ICoreWebView2WebResourceResponse;
 
+// Whether keel has the documented IID of an interface it implements; see
+// ICoreWebView2FrameNavigationStartingEventHandler.
+template <class Interface>
+inline constexpr bool kIidOnRecord = true;
+
 // Enumerations, 32 bits as in the IDL. Only the values keel uses are named.
 using COREWEBVIEW2_MOVE_FOCUS_REASON = int;
 inline constexpr COREWEBVIEW2_MOVE_FOCUS_REASON COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0;
@@ -552,11 +557,24 @@ struct ICoreWebView2FrameWebMessageReceivedEventHandler : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2FrameWebMessageReceivedEventHandler, 0xe371e005, 0x6d1d, 0x4517, 0x93,
                 0x4b, 0xa8, 0xf1, 0x62, 0x9c, 0x62, 0xa5)
 
-// SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe. Declared whole:
-// ICoreWebView2Frame3 derives from it.
+// SDK after 1.0.1072.54, by 1.0.1150.38, with ICoreWebView2Frame2. Told when an iframe starts
+// to load another document. Its IID is not among the facts keel was given, so it is declared
+// without one: keel's handler answers QueryInterface for IUnknown alone (kIidOnRecord), and a
+// runtime that asks for more refuses the handler, which keel takes as a frame it cannot follow.
+struct ICoreWebView2FrameNavigationStartingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
+                                           ICoreWebView2NavigationStartingEventArgs* args) = 0;
+};
+template <>
+inline constexpr bool kIidOnRecord<ICoreWebView2FrameNavigationStartingEventHandler> = false;
+
+// SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe and its navigations.
+// Declared whole: ICoreWebView2Frame3 derives from it. Of its own slots (11 to 23) the facts
+// keel was given place only PostWebMessageAsJson (20) and add_WebMessageReceived (22); the
+// order of the others is as read from the reference, unchecked against those facts.
 struct ICoreWebView2Frame2 : ICoreWebView2Frame {
-  virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(IUnknown* handler,
-                                                           EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(
+      ICoreWebView2FrameNavigationStartingEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown* handler,
                                                        EventRegistrationToken* token) = 0;

@@ -85,10 +85,14 @@ std::string notice_text(live::KeelHost& host) {
   return "no notice shown";
 }
 
+// The shell creates the record before the handler writes its line, so wait for a whole line.
 std::string opened() {
-  for (int i = 0; i < 600 && !fs::exists(opened_record()); ++i)
+  std::string record;
+  for (int i = 0; i < 600; ++i) {
+    if (record = read_file(opened_record()); !record.empty() && record.back() == '\n') break;
     std::this_thread::sleep_for(50ms);
-  return read_file(opened_record());
+  }
+  return record;
 }
 
 class Downloads : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +18,20 @@ sockaddr_in loopback(uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   return address;
+}
+
+// The value of a request header, matched without regard to case; empty when absent.
+std::string header(const std::string& request, const std::string& name) {
+  for (size_t line = request.find("\r\n"); line != std::string::npos;
+       line = request.find("\r\n", line + 2)) {
+    size_t start = line + 2, colon = request.find(':', start);
+    size_t end = request.find("\r\n", start);
+    if (colon == std::string::npos || colon > end || colon - start != name.size()) continue;
+    if (strncasecmp(request.c_str() + start, name.c_str(), name.size()) != 0) continue;
+    size_t value = request.find_first_not_of(' ', colon + 1);
+    return request.substr(value, end - value);
+  }
+  return {};
 }
 
 }  // namespace
@@ -70,6 +85,11 @@ void LoopbackServer::page(const std::string& path, std::string html) {
   pages_[path] = std::move(html);
 }
 
+std::vector<std::string> LoopbackServer::cookies_sent(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return cookies_sent_[path];
+}
+
 void LoopbackServer::response(const std::string& path, std::string raw) {
   std::lock_guard lock(mutex_);
   responses_[path] = std::move(raw);
@@ -107,6 +127,7 @@ void LoopbackServer::answer(int connection) {
   std::string body, status = "200 OK", raw;
   {
     std::lock_guard lock(mutex_);
+    cookies_sent_[path].push_back(header(request, "Cookie"));
     auto found = pages_.find(path);
     if (auto answer = responses_.find(path); answer != responses_.end()) {
       raw = answer->second;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace live {
 
@@ -25,6 +26,8 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   void page(const std::string& path, std::string html);
+  // The Cookie header of each request for `path` so far, in order; empty where there was none.
+  std::vector<std::string> cookies_sent(const std::string& path);
   // Answers `path` with exactly these bytes, status line and headers included.
   void response(const std::string& path, std::string raw);
   // From now on, closes each connection once the request is read, without an answer.
@@ -46,6 +49,7 @@ class LoopbackServer {
   std::atomic<bool> hanging_up_{false};
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, std::vector<std::string>> cookies_sent_;
   std::map<std::string, std::string> responses_;
   std::optional<std::string> every_path_;
   std::thread thread_;

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,23 @@ struct Setup {
 
 Setup* setup = nullptr;
 
-// One frame's document: the transport function of that document lives as long as it does.
+// One frame's document, shared by its transport function (which lives as long as the
+// document does) and the document's calls on their way.
 struct Document {
+  Document(WebKitWebPage* page, WebKitFrame* frame) {
+    g_weak_ref_init(&this->page, page);
+    g_weak_ref_init(&this->frame, frame);
+  }
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document() {
+    g_weak_ref_clear(&page);
+    g_weak_ref_clear(&frame);
+    g_clear_object(&settle);
+  }
+
+  // One weak reference each, however many calls are waiting: GLib finds a weak reference to
+  // clear by walking the object's list of them.
   GWeakRef page;
   GWeakRef frame;
   // The bridge's settle(id, ok, text). Weak: the page's bridge keeps it alive, and a strong
@@ -47,27 +63,20 @@ struct Document {
 
 // One call waiting for its reply.
 struct Call {
+  explicit Call(std::shared_ptr<Document> document) : document(std::move(document)) {}
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  ~Call() {
+    g_clear_object(&settle);
+    g_clear_object(&context);
+  }
+
+  std::shared_ptr<Document> document;
   JSCValue* settle = nullptr;
   double id = 0;
   JSCContext* context = nullptr;
-  GWeakRef frame;
   std::string refusal;  // set when the call is refused here, not answered by the shell
 };
-
-void free_document(gpointer data) {
-  auto* document = static_cast<Document*>(data);
-  g_weak_ref_clear(&document->page);
-  g_weak_ref_clear(&document->frame);
-  g_clear_object(&document->settle);
-  delete document;
-}
-
-void free_call(Call* call) {
-  g_clear_object(&call->settle);
-  g_clear_object(&call->context);
-  g_weak_ref_clear(&call->frame);
-  delete call;
-}
 
 // Whether `context` is still the page world of the document the frame shows now. A page may
 // keep a reference to an iframe's transport function and call it after the iframe has moved
@@ -103,7 +112,7 @@ constexpr const char* kNoLongerShown = "the calling document is no longer shown 
 gboolean refuse_later(gpointer data) {
   auto* call = static_cast<Call*>(data);
   settle(call, false, call->refusal.c_str());
-  free_call(call);
+  delete call;
   return G_SOURCE_REMOVE;
 }
 
@@ -119,7 +128,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* reply =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&call->frame));
+  auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&call->document->frame));
   bool current = is_current(frame, call->context);
   g_clear_object(&frame);
   if (!current) {
@@ -136,7 +145,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
       settle(call, ok, text);
     }
     // protocol::kDiscarded: a call without the key gets no answer; its promise stays pending.
-    free_call(call);
+    delete call;
   }
   g_clear_object(&reply);
   g_clear_error(&error);
@@ -176,39 +185,33 @@ GVariant* body_variant(JSCValue* body) {
   return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size ? data : "", size, 1);
 }
 
-char* text_or_empty(JSCValue* value) {
-  return jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
-}
-
-// post(command, body, key, id): the transport function of one document.
-JSCValue* post(JSCValue* command, JSCValue* body, JSCValue* key, JSCValue* id, Document* document) {
+// post(command, body, key, id): the transport function of one document. The engine converts
+// the command, key and id itself: every value that is not a string or number costs an object
+// of its own on each call. A missing or null string comes as null.
+void post(const char* command, JSCValue* body, const char* key, double id,
+          std::shared_ptr<Document>* shared) {
+  Document* document = shared->get();
   JSCContext* context = jsc_context_get_current();
-  auto* call = new Call;
+  auto* call = new Call(*shared);
   call->context = JSC_CONTEXT(g_object_ref(context));
   call->settle = document->settle ? jsc_weak_value_get_value(document->settle) : nullptr;
-  call->id = jsc_value_is_number(id) ? jsc_value_to_double(id) : 0;
+  call->id = id;
   auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame));
   auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&document->page));
-  g_weak_ref_init(&call->frame, frame);
 
   if (!page || !is_current(frame, context)) {
     refuse(call, kNoLongerShown);
   } else {
     if (document->origin.empty()) document->origin = read_origin(frame);
-    char* name = text_or_empty(command);
-    char* given_key = text_or_empty(key);
     const char* uri = webkit_frame_get_uri(frame);
-    GVariant* params =
-        g_variant_new(protocol::kInvokeType, name, given_key, body_variant(body), uri ? uri : "",
-                      document->origin.c_str(), guint64{webkit_frame_get_id(frame)});
-    g_free(name);
-    g_free(given_key);
+    GVariant* params = g_variant_new(protocol::kInvokeType, command ? command : "", key ? key : "",
+                                     body_variant(body), uri ? uri : "", document->origin.c_str(),
+                                     guint64{webkit_frame_get_id(frame)});
     webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kInvoke, params),
                                          nullptr, on_reply, call);
   }
   g_clear_object(&frame);
   g_clear_object(&page);
-  return jsc_value_new_undefined(context);
 }
 
 // The frames that have had a bridge, by id, with the id of their page: where the UI process
@@ -271,12 +274,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                               gpointer) {
   remember(page, frame);
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  auto* document = new Document;
-  g_weak_ref_init(&document->page, page);
-  g_weak_ref_init(&document->frame, frame);
-  JSCValue* transport = jsc_value_new_function(context, "__keel_post__", G_CALLBACK(post), document,
-                                               free_document, JSC_TYPE_VALUE, 4, JSC_TYPE_VALUE,
-                                               JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  auto* shared = new std::shared_ptr<Document>(std::make_shared<Document>(page, frame));
+  Document* document = shared->get();
+  JSCValue* transport = jsc_value_new_function(
+      context, "__keel_post__", G_CALLBACK(post), shared,
+      [](gpointer shared) { delete static_cast<std::shared_ptr<Document>*>(shared); }, G_TYPE_NONE,
+      4, G_TYPE_STRING, JSC_TYPE_VALUE, G_TYPE_STRING, G_TYPE_DOUBLE);
   JSCValue* installer = jsc_context_evaluate_with_source_uri(context, setup->bridge_script.c_str(),
                                                              -1, "keel://bridge/bridge.js", 1);
   if (installer && jsc_value_is_function(installer)) {

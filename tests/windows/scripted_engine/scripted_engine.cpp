@@ -10,6 +10,10 @@
 //   {"event": "frame-message", "frame": NAME, "source": URI, "json": VALUE}
 //   {"event": "frame-destroyed", "frame": NAME}
 //   a frame message with "destroy": true destroys its frame right after sending
+//   {"event": "frame-navigate", "frame": NAME, "uri": URI}  an iframe starts loading URI
+//   a frame message with "navigate": URI navigates its frame so right after sending
+//   a frame with "refuse-navigation-handler": true refuses the host's handler for its
+//   navigations, as a runtime that asks the handler for an interface it does not answer
 //   {"event": "resource", "uri": URI}                       a request matching a filter
 //   {"event": "new-window", "uri": URI}                     window.open or a link to a new window
 //   {"event": "process-failed", "kind": N}
@@ -33,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +195,20 @@ HRESULT STDMETHODCALLTYPE frame_add_message(Object* self, IUnknown* handler,
   return S_OK;
 }
 
+// The handler each frame was given for its navigations. Slot 11 is the header's reading of the
+// reference; the facts the engine was built from do not place it.
+std::map<Object*, IUnknown*> navigation_handlers;
+std::set<Object*> refusing_navigation_handlers;
+
+HRESULT STDMETHODCALLTYPE frame_add_navigation_starting(Object* self, IUnknown* handler,
+                                                        EventRegistrationToken* token) {
+  record({{"call", "Frame2.add_NavigationStarting"}, {"frame", utf8(self->text)}});
+  if (refusing_navigation_handlers.contains(self)) return E_NOINTERFACE;
+  navigation_handlers[self] = keep(handler);
+  if (token) token->value = 1;
+  return S_OK;
+}
+
 // The handler each frame was given for its child frames.
 std::map<Object*, IUnknown*> child_handlers;
 
@@ -205,6 +224,7 @@ Object* make_frame(const std::string& name) {
   static const Method* vtable = make_vtable(32, {{3, method(args_text)},
                                                  {8, method(frame_add_destroyed)},
                                                  {10, method(frame_is_destroyed)},
+                                                 {11, method(frame_add_navigation_starting)},
                                                  {20, method(frame_post_json)},
                                                  {22, method(frame_add_message)},
                                                  {30, method(frame_add_frame_created)}});
@@ -408,6 +428,15 @@ void destroy(Object* frame) {
   if (frame->handler) invoke(frame->handler, as_unknown(frame), static_cast<IUnknown*>(nullptr));
 }
 
+void navigate_frame(Object* frame, const std::string& uri) {
+  static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
+  Object* args = make_object(vtable, {kNavigationStartingArgs});
+  args->text = wide(uri);
+  if (navigation_handlers.contains(frame)) {
+    invoke(navigation_handlers[frame], as_unknown(frame), as_unknown(args));
+  }
+}
+
 void play(const json& event) {
   std::string kind = event.value("event", "");
   record({{"event", event}});
@@ -421,10 +450,13 @@ void play(const json& event) {
       Object* frame = frames.at(event.at("frame").get<std::string>());
       if (frame->item) invoke(frame->item, as_unknown(frame), as_unknown(args));
       if (event.value("destroy", false)) destroy(frame);
+      if (event.contains("navigate"))
+        navigate_frame(frame, event.at("navigate").get<std::string>());
     }
   } else if (kind == "frame") {
     static const Method* vtable = make_vtable(4, {{3, method(args_item)}});
     Object* frame = make_frame(event.at("name").get<std::string>());
+    if (event.value("refuse-navigation-handler", false)) refusing_navigation_handlers.insert(frame);
     frames[event.at("name").get<std::string>()] = frame;
     Object* args = make_object(vtable, {kFrameCreatedArgs});
     args->item = as_unknown(frame);
@@ -439,6 +471,9 @@ void play(const json& event) {
     }
   } else if (kind == "frame-destroyed") {
     destroy(frames.at(event.at("frame").get<std::string>()));
+  } else if (kind == "frame-navigate") {
+    navigate_frame(frames.at(event.at("frame").get<std::string>()),
+                   event.at("uri").get<std::string>());
   } else if (kind == "resource") {
     static const Method* request_vtable = make_vtable(10, {{3, method(args_text)}});
     static const Method* args_vtable =

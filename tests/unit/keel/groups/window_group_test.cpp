@@ -5,6 +5,7 @@
 
 #include "group_calls.hpp"
 #include "groups/groups.hpp"
+#include "no_shell.hpp"
 
 namespace {
 
@@ -13,8 +14,8 @@ using keel::WebviewState;
 using keel::WindowState;
 using nlohmann::json;
 
-// A desktop of plain records, for tests.
-class FakeShell final : public keel::ShellOps {
+// A desktop of plain windows, screens and web views, without decoders or menus.
+class FakeShell final : public NoShell {
  public:
   std::map<std::string, WindowState, std::less<>> windows;
   std::vector<Monitor> screens;
@@ -54,21 +55,6 @@ class FakeShell final : public keel::ShellOps {
     devtools_toggled.emplace_back(label);
     return std::nullopt;
   }
-  keel::Result<keel::RgbaImage> decode_image(std::span<const uint8_t>,
-                                             const keel::ImageBounds&) override {
-    return keel::Error{"no decoder"};
-  }
-  std::optional<keel::Error> set_window_menu(std::string_view, const keel::MenuEntry&) override {
-    return keel::Error{"no menu bar"};
-  }
-  std::optional<keel::Error> popup_menu(std::string_view, const keel::MenuEntry&,
-                                        std::optional<keel::PhysicalPosition>) override {
-    return keel::Error{"no menus"};
-  }
-  std::optional<keel::Error> show_tray(const keel::TrayEntry&) override {
-    return keel::Error{"no notification area"};
-  }
-  void hide_tray(std::string_view) override {}
 };
 
 Monitor screen(std::string name, int32_t x, uint32_t width, double scale) {

@@ -1,0 +1,40 @@
+#include "bridge/frame_documents.hpp"
+
+namespace keel::bridge {
+
+uint64_t FrameDocuments::add_frame() {
+  uint64_t frame = next_frame_++;
+  shown_[frame] = {next_document_++, std::nullopt};
+  return frame;
+}
+
+void FrameDocuments::navigating(uint64_t frame, std::string origin) {
+  auto found = shown_.find(frame);
+  if (found != shown_.end()) found->second = {next_document_++, std::move(origin)};
+}
+
+void FrameDocuments::remove_frame(uint64_t frame) {
+  shown_.erase(frame);
+}
+
+std::optional<uint64_t> FrameDocuments::caller_document(uint64_t frame,
+                                                        std::string_view origin) const {
+  auto found = shown_.find(frame);
+  if (found == shown_.end()) return std::nullopt;
+  const auto& shown = found->second;
+  if (shown.origin && !same_caller_origin(*shown.origin, origin)) return std::nullopt;
+  return shown.document;
+}
+
+std::optional<uint64_t> FrameDocuments::frame_showing(uint64_t document) const {
+  for (const auto& [frame, shown] : shown_) {
+    if (shown.document == document) return frame;
+  }
+  return std::nullopt;
+}
+
+bool same_caller_origin(std::string_view shown, std::string_view caller) {
+  return !shown.empty() && shown != "null" && shown == caller;
+}
+
+}  // namespace keel::bridge

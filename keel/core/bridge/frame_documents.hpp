@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace keel::bridge {
+
+// The documents that a web view's iframes show, each under a number of its own for the run. A
+// caller in an iframe is named by its document's number rather than by its frame, so that a
+// reply or event meant for it reaches the frame only while the frame still shows that document.
+// Once the engine says a frame navigates, the number of the document it showed is spent, even if
+// the navigation is later cancelled or ends on the same origin: the next document may belong to
+// anyone, and it may be shown before a late reply is posted.
+class FrameDocuments {
+ public:
+  // Documents are numbered from `first`, so that a backend can keep lower numbers for documents
+  // it follows otherwise.
+  explicit FrameDocuments(uint64_t first) : next_document_(first) {}
+
+  // A frame the engine has just told of, showing its first document: the frame's key.
+  uint64_t add_frame();
+  // The engine says `frame` starts loading a document of origin `origin`.
+  void navigating(uint64_t frame, std::string origin);
+  // The engine destroyed `frame`.
+  void remove_frame(uint64_t frame);
+
+  // The number that names the sender of a call from `frame`, judged to be of `origin`: the
+  // frame's document. None when the frame is gone, or is known to be loading a document of
+  // another origin: then the call was sent by a document that the frame no longer shows, and
+  // is neither run nor answered, as no one there could be told.
+  std::optional<uint64_t> caller_document(uint64_t frame, std::string_view origin) const;
+  // The frame that still shows the document numbered `document`: none once that frame has
+  // navigated or is gone.
+  std::optional<uint64_t> frame_showing(uint64_t document) const;
+
+ private:
+  struct Shown {
+    uint64_t document;
+    std::optional<std::string> origin;  // known once the engine has told of a navigation
+  };
+  uint64_t next_frame_ = 1;
+  uint64_t next_document_;
+  std::map<uint64_t, Shown> shown_;  // by frame
+};
+
+// Whether a document of origin `shown` may receive what was meant for a caller judged to be of
+// origin `caller`: only the same origin, and an opaque origin is the same as no other.
+bool same_caller_origin(std::string_view shown, std::string_view caller);
+
+}  // namespace keel::bridge
