@@ -107,10 +107,17 @@ std::string take_message(GError* error) {
   return message;
 }
 
-GVariant* property_value(const tray::MenuProperty& property) {
-  if (const auto* text = std::get_if<std::string>(&property)) {
-    return g_variant_new_string(text->c_str());
+// A D-Bus string must be UTF-8; the bus would drop the connection over a string that is not.
+GVariant* text_value(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return g_variant_new_string(text.c_str());
   }
+  return g_variant_new_take_string(
+      g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+}
+
+GVariant* property_value(const tray::MenuProperty& property) {
+  if (const auto* text = std::get_if<std::string>(&property)) return text_value(*text);
   if (const auto* number = std::get_if<int32_t>(&property)) return g_variant_new_int32(*number);
   return g_variant_new_boolean(std::get<bool>(property));
 }
@@ -320,14 +327,14 @@ void StatusNotifierItems::Item::item_method(const char* method, GVariant* args,
 
 GVariant* StatusNotifierItems::Item::item_property(std::string_view name) const {
   if (name == "Category") return g_variant_new_string("ApplicationStatus");
-  if (name == "Id") return g_variant_new_string(tray_.id.c_str());
-  if (name == "Title") return g_variant_new_string(tray_.title.c_str());
+  if (name == "Id") return text_value(tray_.id);
+  if (name == "Title") return text_value(tray_.title);
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "WindowId") return g_variant_new_int32(0);
   if (name == "IconPixmap") return pixmaps_value(tray_.icon);
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
   if (name == "ToolTip") {
-    return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), tray_.tooltip.c_str(), "");
+    return g_variant_new("(s@a(iiay)@ss)", "", no_pixmaps(), text_value(tray_.tooltip), "");
   }
   if (name == "ItemIsMenu") return g_variant_new_boolean(tray_.menu && tray_.menu_on_left_click);
   if (name == "Menu") return g_variant_new_object_path(tray_.menu ? kMenuPath : "/");
