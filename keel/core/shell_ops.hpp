@@ -7,23 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry.hpp"
 #include "keel/config.hpp"
 #include "keel/error.hpp"
 #include "menu_entry.hpp"
 #include "rgba_image.hpp"
+#include "tray_entry.hpp"
 
 namespace keel {
-
-// Geometry in physical pixels: logical pixels times the scale factor.
-struct PhysicalPosition {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-
-struct PhysicalSize {
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
 
 struct Monitor {
   std::optional<std::string> name;
@@ -89,6 +80,12 @@ class ShellOps {
   // offers no menus.
   virtual std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
                                           std::optional<PhysicalPosition> at) = 0;
+
+  // Shows `tray` in the desktop's notification area, in place of the icon shown under its id
+  // if any. An error, showing nothing, when the desktop has no notification area to show it in.
+  virtual std::optional<Error> show_tray(const TrayEntry& tray) = 0;
+  // Takes the icon with that id out of the notification area, if it is there.
+  virtual void hide_tray(std::string_view id) = 0;
 };
 
 }  // namespace keel

@@ -210,4 +210,12 @@ std::optional<Error> GtkShellOps::popup_menu(std::string_view label, const MenuE
   return std::nullopt;
 }
 
+std::optional<Error> GtkShellOps::show_tray(const TrayEntry& tray) {
+  return tray_icons_.show(tray);
+}
+
+void GtkShellOps::hide_tray(std::string_view id) {
+  tray_icons_.hide(id);
+}
+
 }  // namespace keel::gtk

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell_ops.hpp"
+#include "status_notifier.hpp"
 
 namespace keel::gtk {
 
@@ -30,11 +31,14 @@ class GtkShellOps final : public ShellOps {
   std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) override;
   std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
                                   std::optional<PhysicalPosition> at) override;
+  std::optional<Error> show_tray(const TrayEntry& tray) override;
+  void hide_tray(std::string_view id) override;
 
  private:
   WebKitWebView* find(std::string_view label) const;
 
   const WebViews& web_views_;
+  StatusNotifierItems tray_icons_;
 };
 
 }  // namespace keel::gtk

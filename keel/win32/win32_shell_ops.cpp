@@ -141,4 +141,11 @@ std::optional<Error> Win32ShellOps::popup_menu(std::string_view, const MenuEntry
   return Error{"menus are not supported on this platform yet"};
 }
 
+std::optional<Error> Win32ShellOps::show_tray(const TrayEntry&) {
+  return Error{"tray icons are not supported on this platform yet"};
+}
+
+// No icon is ever shown here, so there is none to take away.
+void Win32ShellOps::hide_tray(std::string_view) {}
+
 }  // namespace keel::win32

@@ -28,6 +28,8 @@ class Win32ShellOps final : public ShellOps {
   std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) override;
   std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
                                   std::optional<PhysicalPosition> at) override;
+  std::optional<Error> show_tray(const TrayEntry& tray) override;
+  void hide_tray(std::string_view id) override;
 
  private:
   HWND find(std::string_view label) const;

@@ -113,8 +113,8 @@ TEST(Groups, UnavailableCommandsAndUnknownIdsAreClearErrors) {
   auto host = local_host();
   EXPECT_EQ(invoke(*host, "plugin:menu|items", {{"rid", 7}}),
             json({{"error", "plugin:menu|items: this page holds no menu item with id 7"}}));
-  EXPECT_EQ(invoke(*host, "plugin:tray|new"),
-            json({{"error", "plugin:tray|new is not available on this platform yet"}}));
+  EXPECT_EQ(invoke(*host, "plugin:tray|set_title", {{"rid", 7}}),
+            json({{"error", "plugin:tray|set_title: this page holds no tray icon with id 7"}}));
   EXPECT_EQ(invoke(*host, "plugin:resources|close", {{"rid", 7}}),
             json({{"error", "plugin:resources|close: this page holds no resource with id 7"}}));
   EXPECT_EQ(

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "keel_host_client.hpp"
@@ -18,29 +16,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Puts the programs the test starts on `bus` while it lives.
-class OnBus {
- public:
-  explicit OnBus(const live::SessionBus& bus) : before_(std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  }
-  ~OnBus() {
-    if (before_) {
-      setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
-    } else {
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-  }
-
- private:
-  std::optional<std::string> before_;
-};
-
 TEST(Notifications, AppearOnTheDesktopAndActivatingOneBringsTheWindowForward) {
   live::X11Display x11;
   live::SessionBus bus;
   live::NotificationServer desktop(bus.address());
-  OnBus on_bus(bus);
+  live::OnBus on_bus(bus);
   live::LoopbackServer server("<!doctype html><title>home</title><p>home</p>");
   std::string home = server.url("/");
   live::KeelHost host("main", home);

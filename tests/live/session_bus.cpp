@@ -42,4 +42,17 @@ SessionBus::SessionBus()
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+OnBus::OnBus(const SessionBus& bus) {
+  if (const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS")) before_ = before;
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+}
+
+OnBus::~OnBus() {
+  if (before_) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+}
+
 }  // namespace live

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "child_process.hpp"
@@ -21,6 +22,18 @@ class SessionBus {
  private:
   std::filesystem::path socket_;
   ChildProcess daemon_;
+};
+
+// Puts the programs the test starts on `bus` while it lives.
+class OnBus {
+ public:
+  explicit OnBus(const SessionBus& bus);
+  ~OnBus();
+  OnBus(const OnBus&) = delete;
+  OnBus& operator=(const OnBus&) = delete;
+
+ private:
+  std::optional<std::string> before_;
 };
 
 }  // namespace live

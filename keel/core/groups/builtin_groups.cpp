@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& se
   groups.push_back(make_image_group(services.resources, services.shell));
   groups.push_back(make_menu_group(services.resources, services.shell, services.events));
   groups.push_back(make_channel_group(services.channels));
-  groups.push_back(make_tray_group());
+  groups.push_back(make_tray_group(services.resources, services.shell, services.events));
   return groups;
 }
 

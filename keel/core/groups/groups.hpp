@@ -37,8 +37,8 @@ std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
 std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& shell);
 std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shell,
                                         EventHub& events);
-// Groups this platform does not offer yet.
-std::unique_ptr<Plugin> make_tray_group();
+std::unique_ptr<Plugin> make_tray_group(ResourceTable& resources, ShellOps& shell,
+                                        EventHub& events);
 
 // Each group's vocabulary, defined beside its handlers.
 extern const access::Vocabulary kPathVocabulary;

@@ -182,4 +182,10 @@ MenuEntry menu_entry(const MenuItem& menu, const std::function<void(MenuItem&)>&
   return entry;
 }
 
+void choose_menu_item(MenuItem& item, EventHub& events) {
+  if (item.kind == MenuKind::check) item.checked = !item.checked;
+  // To the web view of the page that made the item, whose listeners target it by default.
+  events.emit_to(item.webview, kMenuEvent, nlohmann::json{{"id", item.id}});
+}
+
 }  // namespace keel::groups

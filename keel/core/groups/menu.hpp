@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "groups/event_hub.hpp"
 #include "groups/image.hpp"
 #include "groups/resource_table.hpp"
 #include "keel/error.hpp"
@@ -71,5 +72,9 @@ std::shared_ptr<MenuItem> remove_item(MenuItem& menu, size_t position);
 // What the desktop shows for `menu`: `activated` runs with the item the user chose, for as long
 // as the item exists.
 MenuEntry menu_entry(const MenuItem& menu, const std::function<void(MenuItem&)>& activated);
+
+// What choosing `item` does, wherever its menu is shown: a check item turns over, and the page
+// that made the item hears of it.
+void choose_menu_item(MenuItem& item, EventHub& events);
 
 }  // namespace keel::groups

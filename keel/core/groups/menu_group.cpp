@@ -230,10 +230,7 @@ MenuEntry Menus::entry(const MenuItem& menu) {
   // Weak: a menu on show may outlive the group.
   return menu_entry(menu, [weak = weak_from_this()](MenuItem& item) {
     auto self = weak.lock();
-    if (!self) return;
-    if (item.kind == MenuKind::check) item.checked = !item.checked;
-    // To the web view of the page that made the item, whose listeners target it by default.
-    self->events_.emit_to(item.webview, kMenuEvent, json{{"id", item.id}});
+    if (self) choose_menu_item(item, self->events_);
   });
 }
 

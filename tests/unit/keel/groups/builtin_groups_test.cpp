@@ -40,13 +40,11 @@ TEST_F(BuiltinGroups, RegisterInTheShellsOrder) {
                                              "resources", "image", "menu", "__keel", "tray"}));
 }
 
-TEST_F(BuiltinGroups, GroupsWithoutCommandsHereSaySoForEachCommand) {
-  for (auto [name, command] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"tray", "new"}, {"tray", "set_tooltip"}}) {
-    EXPECT_EQ(
-        error_of(call(group(name), command, json{{"id", 1}})),
-        "plugin:" + std::string(name) + "|" + command + " is not available on this platform yet");
-  }
+// A desktop without a notification area: the tray says so rather than pretending.
+TEST_F(BuiltinGroups, TrayIconsNeedANotificationArea) {
+  EXPECT_EQ(error_of(call(group("tray"), "new", json{{"tooltip", "Corvane"}})),
+            "plugin:tray|new: no notification area");
+  EXPECT_EQ(value_of(call(group("tray"), "get_by_id", json{{"id", "tray-1"}})), json());
 }
 
 // The grant check admits only a group's vocabulary: a handler outside it could never be called,
@@ -71,19 +69,18 @@ TEST_F(BuiltinGroups, AnswerExactlyTheCommandsTheyList) {
 }
 
 // The default sets are what the program grants its own pages. On this platform every command in
-// them answers for real, but the tray's, which is not built yet.
-TEST_F(BuiltinGroups, EveryCommandOfTheDefaultSetsAnswersButTheTrays) {
-  size_t unavailable = 0;
+// them answers for real: the 94 keys granted to local content but the opener's 2.
+TEST_F(BuiltinGroups, EveryCommandOfTheDefaultSetsAnswers) {
+  size_t answered = 0;
   for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
     for (auto command : vocabulary->default_commands) {
       auto answer = error_of(call(group(vocabulary->plugin.substr(5)), command, json::object()));
-      bool not_built = answer.ends_with(" is not available on this platform yet");
-      EXPECT_EQ(not_built, vocabulary->plugin == "core:tray")
+      EXPECT_FALSE(answer.ends_with(" is not available on this platform yet"))
           << vocabulary->plugin << "|" << command << ": " << answer;
-      unavailable += not_built;
+      ++answered;
     }
   }
-  EXPECT_EQ(unavailable, 12u);
+  EXPECT_EQ(answered, 92u);
 }
 
 TEST_F(BuiltinGroups, ArgumentsMustBeAJsonObject) {

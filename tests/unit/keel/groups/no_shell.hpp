@@ -29,4 +29,8 @@ class NoShell : public keel::ShellOps {
                                         std::optional<keel::PhysicalPosition>) override {
     return keel::Error{"no menus"};
   }
+  std::optional<keel::Error> show_tray(const keel::TrayEntry&) override {
+    return keel::Error{"no notification area"};
+  }
+  void hide_tray(std::string_view) override {}
 };
