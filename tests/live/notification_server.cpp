@@ -1,7 +1,5 @@
 #include "notification_server.hpp"
 
-#include <stdexcept>
-
 namespace live {
 namespace {
 
@@ -28,65 +26,13 @@ const char* kInterface = R"xml(
 }  // namespace
 
 NotificationServer::NotificationServer(const std::string& address)
-    : thread_([this, address] { serve(address); }) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return ready_; });
-  if (!bus_) {
-    lock.unlock();
-    thread_.join();
-    throw std::runtime_error("the notification server found no bus at " + address);
-  }
-}
+    : service_(
+          address, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", kInterface,
+          [this](const char*, const char* method, GVariant* parameters,
+                 GDBusMethodInvocation* invocation) { called(method, parameters, invocation); }) {}
 
-NotificationServer::~NotificationServer() {
-  g_main_context_invoke(
-      context_,
-      [](gpointer loop) {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_);
-  thread_.join();
-}
-
-void NotificationServer::serve(const std::string& address) {
-  context_ = g_main_context_new();
-  g_main_context_push_thread_default(context_);
-  loop_ = g_main_loop_new(context_, FALSE);
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-  if (bus) {
-    static const GDBusInterfaceVTable vtable{called, nullptr, nullptr, {}};
-    g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0],
-                                      &vtable, this, nullptr, nullptr);
-    GVariant* owned = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.Notifications", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        -1, nullptr, nullptr);
-    if (owned) g_variant_unref(owned);
-  }
-  {
-    std::lock_guard lock(mutex_);
-    bus_ = bus;
-    ready_ = true;
-  }
-  changed_.notify_all();
-  if (bus) g_main_loop_run(loop_);
-  g_dbus_node_info_unref(node);
-  if (bus) g_object_unref(bus);
-  g_main_loop_unref(loop_);
-  g_main_context_pop_thread_default(context_);
-  g_main_context_unref(context_);
-}
-
-void NotificationServer::called(GDBusConnection*, const char*, const char*, const char*,
-                                const char* method, GVariant* parameters,
-                                GDBusMethodInvocation* invocation, gpointer data) {
-  auto* self = static_cast<NotificationServer*>(data);
+void NotificationServer::called(const char* method, GVariant* parameters,
+                                GDBusMethodInvocation* invocation) {
   if (g_strcmp0(method, "Notify") == 0) {
     const char *summary = nullptr, *body = nullptr;
     GVariantIter* actions = nullptr;
@@ -97,14 +43,14 @@ void NotificationServer::called(GDBusConnection*, const char*, const char*, cons
     while (g_variant_iter_next(actions, "&s", &action))
       shown.actions.emplace_back(action);
     g_variant_iter_free(actions);
-    std::unique_lock lock(self->mutex_);
-    shown.id = static_cast<uint32_t>(self->shown_.size() + 1);
+    std::unique_lock lock(mutex_);
+    shown.id = static_cast<uint32_t>(shown_.size() + 1);
     // The program learns the id from this reply and ignores actions on ids it does not know
     // yet: the reply leaves before the test may activate the notification.
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", shown.id));
-    self->shown_.push_back(shown);
+    shown_.push_back(shown);
     lock.unlock();
-    self->changed_.notify_all();
+    changed_.notify_all();
   } else if (g_strcmp0(method, "GetCapabilities") == 0) {
     const char* capabilities[] = {"actions", "body", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
@@ -126,7 +72,7 @@ std::optional<NotificationServer::Shown> NotificationServer::wait_shown(
 }
 
 void NotificationServer::activate(uint32_t id, const std::string& key) {
-  g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/Notifications",
+  g_dbus_connection_emit_signal(service_.connection(), nullptr, "/org/freedesktop/Notifications",
                                 "org.freedesktop.Notifications", "ActionInvoked",
                                 g_variant_new("(us)", id, key.c_str()), nullptr);
 }

@@ -8,8 +8,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "bus_service.hpp"
 
 namespace live {
 
@@ -26,9 +27,6 @@ class NotificationServer {
   };
 
   explicit NotificationServer(const std::string& address);
-  ~NotificationServer();
-  NotificationServer(const NotificationServer&) = delete;
-  NotificationServer& operator=(const NotificationServer&) = delete;
 
   // The next notification shown, waiting up to `timeout`.
   std::optional<Shown> wait_shown(std::chrono::milliseconds timeout);
@@ -36,19 +34,13 @@ class NotificationServer {
   void activate(uint32_t id, const std::string& key);
 
  private:
-  void serve(const std::string& address);
-  static void called(GDBusConnection*, const char*, const char*, const char*, const char* method,
-                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
+  void called(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Shown> shown_;
   size_t taken_ = 0;
-  bool ready_ = false;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  GDBusConnection* bus_ = nullptr;
-  std::thread thread_;
+  BusService service_;  // last: it stops serving before the records go
 };
 
 }  // namespace live

@@ -1,7 +1,5 @@
 #include "tray_watcher.hpp"
 
-#include <stdexcept>
-
 namespace live {
 namespace {
 
@@ -73,75 +71,24 @@ json layout_json(GVariant* node) {
 }  // namespace
 
 TrayWatcher::TrayWatcher(const std::string& address)
-    : thread_([this, address] { serve(address); }) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return ready_; });
-  if (!bus_) {
-    lock.unlock();
-    thread_.join();
-    throw std::runtime_error("the tray watcher found no bus at " + address);
-  }
-}
+    : service_(address, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kInterface,
+               [this](const char* sender, const char* method, GVariant* parameters,
+                      GDBusMethodInvocation* invocation) {
+                 called(sender, method, parameters, invocation);
+               }) {}
 
-TrayWatcher::~TrayWatcher() {
-  g_main_context_invoke(
-      context_,
-      [](gpointer loop) {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_);
-  thread_.join();
-}
-
-void TrayWatcher::serve(const std::string& address) {
-  context_ = g_main_context_new();
-  g_main_context_push_thread_default(context_);
-  loop_ = g_main_loop_new(context_, FALSE);
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-  if (bus) {
-    static const GDBusInterfaceVTable vtable{called, nullptr, nullptr, {}};
-    g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", node->interfaces[0], &vtable,
-                                      this, nullptr, nullptr);
-    GVariant* owned = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        -1, nullptr, nullptr);
-    if (owned) g_variant_unref(owned);
-  }
-  {
-    std::lock_guard lock(mutex_);
-    bus_ = bus;
-    ready_ = true;
-  }
-  changed_.notify_all();
-  if (bus) g_main_loop_run(loop_);
-  g_dbus_node_info_unref(node);
-  if (bus) g_object_unref(bus);
-  g_main_loop_unref(loop_);
-  g_main_context_pop_thread_default(context_);
-  g_main_context_unref(context_);
-}
-
-void TrayWatcher::called(GDBusConnection*, const char* sender, const char*, const char*,
-                         const char* method, GVariant* parameters,
-                         GDBusMethodInvocation* invocation, gpointer data) {
-  auto* self = static_cast<TrayWatcher*>(data);
+void TrayWatcher::called(const char* sender, const char* method, GVariant* parameters,
+                         GDBusMethodInvocation* invocation) {
   if (g_strcmp0(method, "RegisterStatusNotifierItem") == 0) {
     const char* service = nullptr;
     g_variant_get(parameters, "(&s)", &service);
     // A path alone names an object of the caller's own connection.
     std::string name = service[0] == '/' ? sender : service;
     {
-      std::lock_guard lock(self->mutex_);
-      self->registered_.push_back(name);
+      std::lock_guard lock(mutex_);
+      registered_.push_back(name);
     }
-    self->changed_.notify_all();
+    changed_.notify_all();
   }
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
@@ -158,8 +105,8 @@ std::string TrayWatcher::call(const std::string& service, const char* path, cons
                               const char* method, GVariant* args, GVariant** reply) {
   GError* error = nullptr;
   GVariant* answer =
-      g_dbus_connection_call_sync(bus_, service.c_str(), path, interface, method, args, nullptr,
-                                  G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+      g_dbus_connection_call_sync(service_.connection(), service.c_str(), path, interface, method,
+                                  args, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
   if (!answer) {
     std::string message = error->message;
     g_error_free(error);

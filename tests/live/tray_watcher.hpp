@@ -8,10 +8,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "bus_service.hpp"
 
 namespace live {
 
@@ -21,9 +22,6 @@ namespace live {
 class TrayWatcher {
  public:
   explicit TrayWatcher(const std::string& address);
-  ~TrayWatcher();
-  TrayWatcher(const TrayWatcher&) = delete;
-  TrayWatcher& operator=(const TrayWatcher&) = delete;
 
   // The bus name of the next icon registered, waiting up to `timeout`.
   std::optional<std::string> wait_registered(std::chrono::milliseconds timeout);
@@ -39,22 +37,16 @@ class TrayWatcher {
   bool wait_gone(const std::string& service, std::chrono::milliseconds timeout);
 
  private:
-  void serve(const std::string& address);
   std::string call(const std::string& service, const char* path, const char* interface,
                    const char* method, GVariant* args, GVariant** reply);
-  static void called(GDBusConnection*, const char* sender, const char*, const char*,
-                     const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                     gpointer self);
+  void called(const char* sender, const char* method, GVariant* parameters,
+              GDBusMethodInvocation* invocation);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> registered_;
   size_t taken_ = 0;
-  bool ready_ = false;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  GDBusConnection* bus_ = nullptr;
-  std::thread thread_;
+  BusService service_;  // last: it stops serving before the records go
 };
 
 }  // namespace live
