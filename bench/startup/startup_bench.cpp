@@ -1,9 +1,10 @@
 // Start-up of corvane against a bare WebKitGTK program showing the same page in the same window:
-// time from exec to the window mapped and to the page's load event, the UI process's peak RSS
-// and the memory of all the program's processes, measured in interleaved rounds. The page is
-// served on loopback by this harness; its load handler reports back with a request, so both
-// programs are timed by the same signal.
+// time from exec to the window mapped, to its first paint and to the page's load event, the UI
+// process's peak RSS and the memory of all the program's processes, measured in interleaved rounds.
+// The page is served on loopback by this harness; its load handler reports back with a request, so
+// both programs are timed by the same signal.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -101,7 +102,7 @@ class LoopbackServer {
 };
 
 struct Run {
-  double map_ms = 0, load_ms = 0, rss_mb = 0, pss_mb = 0;
+  double map_ms = 0, paint_ms = 0, load_ms = 0, rss_mb = 0, pss_mb = 0;
 };
 
 long window_pid(Display* display, Window window) {
@@ -153,6 +154,19 @@ double total_pss_mb(pid_t pid) {
   return total;
 }
 
+// Painted: the centre of the window shows the white that both programs' web views show first.
+// Before its first paint a window shows whatever the display had there.
+bool painted(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool white = (XGetPixel(image, 0, 0) & 0xffffff) == 0xffffff;
+  XDestroyImage(image);
+  return white;
+}
+
 Run measure(Display* display, LoopbackServer& server, std::vector<std::string> argv) {
   server.expect_load();
   std::vector<char*> args;
@@ -168,15 +182,22 @@ Run measure(Display* display, LoopbackServer& server, std::vector<std::string> a
   }
   Run run;
   // Mapped: a MapNotify on the root for a window of this process.
+  auto since_start = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
   auto deadline = start + std::chrono::seconds(30);
-  while (run.map_ms == 0 && Clock::now() < deadline) {
+  Window mapped = None;
+  while (run.paint_ms == 0 && Clock::now() < deadline) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && window_pid(display, event.xmap.window) == pid) {
-        run.map_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (event.type == MapNotify && mapped == None &&
+          window_pid(display, event.xmap.window) == pid) {
+        run.map_ms = since_start();
+        mapped = event.xmap.window;
       }
     }
+    if (mapped != None && painted(display, mapped)) run.paint_ms = since_start();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (auto loaded = server.wait_load(std::chrono::seconds(30))) {
@@ -233,6 +254,7 @@ int main(int argc, char** argv) {
     const char* goal;
   };
   for (auto [name, f, goal] : {Figure{"exec to mapped (ms)", &Run::map_ms, "<= 1.00x"},
+                               Figure{"exec to first paint (ms)", &Run::paint_ms, ""},
                                Figure{"exec to loaded (ms)", &Run::load_ms, "<= 1.00x"},
                                Figure{"peak RSS, UI (MB)", &Run::rss_mb, "<= bare + 5 MB"},
                                Figure{"PSS, all processes (MB)", &Run::pss_mb, "<= bare + 5 MB"}}) {

@@ -99,13 +99,15 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels*
 
 }  // namespace
 
-std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) {
-  auto folder = extension_folder();
-  if (!folder) {
-    return Error{"the command bridge's web extension " KEEL_WEB_EXTENSION_FILE
-                 " was not found beside the executable"};
-  }
-  webkit_web_context_set_web_extensions_directory(context, folder->c_str());
+std::variant<std::filesystem::path, Error> find_bridge_extension() {
+  if (auto folder = extension_folder()) return *folder;
+  return Error{"the command bridge's web extension " KEEL_WEB_EXTENSION_FILE
+               " was not found beside the executable"};
+}
+
+void load_bridge_extension(WebKitWebContext* context, const std::filesystem::path& folder,
+                           App& app) {
+  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
   // Asked for when a web process starts, when every plug-in has its page script.
   g_signal_connect(context, "initialize-web-extensions",
                    G_CALLBACK(+[](WebKitWebContext* context, App* app) {
@@ -113,7 +115,6 @@ std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app) 
                          context, extension_setup(*app));
                    }),
                    &app);
-  return std::nullopt;
 }
 
 void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,

@@ -2,8 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include <optional>
+#include <filesystem>
 #include <string>
+#include <variant>
 
 #include "app.hpp"
 #include "keel/error.hpp"
@@ -11,9 +12,14 @@
 
 namespace keel::gtk {
 
-// Loads the bridge's web-process extension into every web process of `context`, with the run
-// key and the page scripts. An error when the extension cannot be found beside the executable.
-std::optional<Error> load_bridge_extension(WebKitWebContext* context, App& app);
+// The folder of the bridge's web-process extension, beside the executable; an error when it is
+// not there.
+std::variant<std::filesystem::path, Error> find_bridge_extension();
+
+// Loads the extension in `folder` into every web process of `context`, with the run key and the
+// page scripts.
+void load_bridge_extension(WebKitWebContext* context, const std::filesystem::path& folder,
+                           App& app);
 
 // Carries the command requests of `view`'s pages to the bridge and the replies back.
 void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,

@@ -1,7 +1,9 @@
 #include "gtk_backend.hpp"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr char kLabelKey[] = "keel-label";
 constexpr char kKindKey[] = "keel-window-kind";
+constexpr char kWaitingPaintKey[] = "keel-waiting-paint";
 
 testing::WebViewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
@@ -89,13 +92,39 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
   g_object_unref(pixbuf);
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* shared, App& app, const WindowConfig& config) {
+// Until its web view is in, a window shows the colour that the web view shows first, so that
+// nothing changes colour when the view arrives. A transparent window paints nothing. Taken off
+// once the view is in: a menu bar above the view shows the theme's colour.
+void paint_like_its_web_view(GtkWindow* window, const WindowConfig& config) {
+  if (config.transparent) return;
+  Color colour = config.background_color.value_or(Color{255, 255, 255, 255});
+  char css[96];
+  std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }",
+                unsigned{colour.red}, unsigned{colour.green}, unsigned{colour.blue},
+                colour.alpha / 255.0);
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                 GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_set_data_full(G_OBJECT(window), kWaitingPaintKey, provider, g_object_unref);
+}
+
+void stop_painting_like_web_view(GtkWindow* window) {
+  auto* provider =
+      static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(window), kWaitingPaintKey));
+  if (!provider) return;
+  gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), provider);
+  g_object_set_data(G_OBJECT(window), kWaitingPaintKey, nullptr);
+}
+
+WebKitWebView* make_web_view(WebKitWebContext* shared, const std::filesystem::path& extension,
+                             App& app, const WindowConfig& config) {
   WebKitWebContext* context = shared;
   if (config.incognito) {
     context = make_ephemeral_web_context();
     register_app_scheme(context, app.context());
-    // Found already for the shared context, so it cannot be missing here.
-    load_bridge_extension(context, app);
+    load_bridge_extension(context, extension, app);
     ask_where_to_save_downloads(context, app);
   }
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
@@ -178,14 +207,68 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gtk_window_set_default_icon_name(identifier.c_str());
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
-  const auto& data_folders = std::get<groups::EngineFolders>(folders);
-  web_context_ = make_web_context(data_folders);
-  permission_requests_.emplace(app_.context(), data_folders.data);
+  engine_folders_ = std::get<groups::EngineFolders>(std::move(folders));
+  auto extension = find_bridge_extension();
+  if (auto* error = std::get_if<Error>(&extension)) return *error;
+  extension_folder_ = std::get<std::filesystem::path>(std::move(extension));
+  if (app_hook) app_hook(app_);
+  return std::nullopt;
+}
+
+void GtkBackend::start_engine() {
+  web_context_ = make_web_context(*engine_folders_);
+  permission_requests_.emplace(app_.context(), engine_folders_->data);
   permission_requests_->tell_notification_answers(web_context_);
   register_app_scheme(web_context_, app_.context());
   ask_where_to_save_downloads(web_context_, app_);
-  if (app_hook) app_hook(app_);
-  return load_bridge_extension(web_context_, app_);
+  load_bridge_extension(web_context_, extension_folder_, app_);
+}
+
+gboolean GtkBackend::first_frame_drawn(GtkWidget* window, cairo_t*, gpointer self) {
+  auto* backend = static_cast<GtkBackend*>(self);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&first_frame_drawn),
+                                       self);
+  // After the frame has gone to the display, not inside its drawing.
+  g_source_remove(backend->engine_start_);
+  backend->engine_start_ = g_idle_add_full(
+      GDK_PRIORITY_REDRAW + 1,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkBackend*>(self)->start_engine_and_web_views();
+        return G_SOURCE_REMOVE;
+      },
+      self, nullptr);
+  return FALSE;
+}
+
+void GtkBackend::wait_for_engine(GtkWindow* window, const WindowConfig& config) {
+  auto& waiting = waiting_.emplace_back(WaitingWindow{window, config});
+  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&waiting.window));
+  if (engine_start_ != 0) return;
+  // A window the desktop does not show at once (minimised, on another workspace) is not drawn:
+  // the engine then starts after a short wait all the same.
+  constexpr guint kFirstFrameWaitMs = 100;
+  engine_start_ = g_timeout_add(
+      config.visible ? kFirstFrameWaitMs : 0,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkBackend*>(self)->start_engine_and_web_views();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+  if (config.visible) g_signal_connect_after(window, "draw", G_CALLBACK(first_frame_drawn), this);
+}
+
+void GtkBackend::start_engine_and_web_views() {
+  engine_start_ = 0;
+  start_engine();
+  for (auto& waiting : std::exchange(waiting_, {})) {
+    // Closed while the engine was still to start.
+    if (!waiting.window) continue;
+    g_object_remove_weak_pointer(G_OBJECT(waiting.window),
+                                 reinterpret_cast<gpointer*>(&waiting.window));
+    g_signal_handlers_disconnect_by_func(waiting.window,
+                                         reinterpret_cast<gpointer>(&first_frame_drawn), this);
+    show_web_view(waiting.window, waiting.config);
+  }
 }
 
 int GtkBackend::run_loop(std::function<void()> ready) {
@@ -219,23 +302,38 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
 
-  WebKitWebView* view = make_web_view(web_context_, app_, config);
-  set_creation_origin(view, config.url);
-  host(window, view, config.label, window::WindowKind::defined);
-  permission_requests_->watch(view, permissions::home_origin(config));
+  paint_like_its_web_view(window, config);
   // Only defined windows keep the program running; popups close with their opener's window.
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
                            &app_);
-  gtk_widget_show(GTK_WIDGET(view));
   if (config.visible) {
     gtk_window_present(window);
   }
-  // The first load starts the web process, inside its sandbox: tens of milliseconds on this
-  // thread. The window goes to the display first, as it is, instead of waiting for that.
+  // Starting the engine takes longer than anything before it (the display's graphics driver is
+  // loaded and set up): the window goes to the display first and gets its web view after.
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
-  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
+  if (web_context_) {
+    show_web_view(window, config);
+  } else {
+    wait_for_engine(window, config);
+  }
   return std::nullopt;
+}
+
+void GtkBackend::show_web_view(GtkWindow* window, const WindowConfig& config) {
+  WebKitWebView* view = make_web_view(web_context_, extension_folder_, app_, config);
+  set_creation_origin(view, config.url);
+  // The web process starts with the first load and the rest is set up while it does. Nothing
+  // from the page can arrive before this returns to the event loop.
+  webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
+  host(window, view, config.label, window::WindowKind::defined);
+  permission_requests_->watch(view, permissions::home_origin(config));
+  gtk_widget_show(GTK_WIDGET(view));
+  stop_painting_like_web_view(window);
+  // A window gives the keyboard focus to its first widget when shown; this one was shown empty.
+  if (!gtk_window_get_focus(window))
+    gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
 }
 
 void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string& label,

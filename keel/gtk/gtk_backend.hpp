@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "backend.hpp"
 #include "error_pages.hpp"
 #include "gio_desktop.hpp"
+#include "groups/engine_folders.hpp"
 #include "gtk_shell_ops.hpp"
 #include "permission_requests.hpp"
 #include "window/popup.hpp"
@@ -33,6 +36,22 @@ class GtkBackend final : public Backend {
   ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
+  // A defined window shown before the engine could give it its web view.
+  struct WaitingWindow {
+    GtkWindow* window;  // null once the window is gone
+    WindowConfig config;
+  };
+
+  // The web context shared by the windows' views, with the scheme, the bridge, downloads and
+  // permission prompts.
+  void start_engine();
+  // The engine starts once the first window has been drawn, so that the window is on the
+  // screen while the engine sets itself up, and then gives every waiting window its view.
+  void wait_for_engine(GtkWindow* window, const WindowConfig& config);
+  static gboolean first_frame_drawn(GtkWidget* window, cairo_t* cr, gpointer self);
+  void start_engine_and_web_views();
+  // Gives the defined window `window` its web view, which starts loading the window's address.
+  void show_web_view(GtkWindow* window, const WindowConfig& config);
   // Puts `view` into `window` under `label`, with what the shell gives every web view: the
   // bridge, the error pages, the context menu, the window's keys, and popups for its pages.
   void host(GtkWindow* window, WebKitWebView* view, const std::string& label,
@@ -42,7 +61,11 @@ class GtkBackend final : public Backend {
   WebKitWebView* open_popup(WebKitWebView* opener);
 
   App& app_;
+  std::optional<groups::EngineFolders> engine_folders_;
+  std::filesystem::path extension_folder_;
   WebKitWebContext* web_context_ = nullptr;
+  std::list<WaitingWindow> waiting_;  // stable addresses, for the windows' weak pointers
+  guint engine_start_ = 0;
   // Each window hosts one web view, labelled like its window.
   std::map<std::string, WebKitWebView*, std::less<>> web_views_;
   GtkShellOps shell_ops_{web_views_};
