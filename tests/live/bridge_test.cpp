@@ -305,6 +305,17 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
       {"raw_bytes", "greet", "new Uint8Array([1, 2, 3])",
        error("invalid args `name` for command `greet`: command greet expected a value for key "
              "name but the IPC call used a bytes payload")},
+      {"array_buffer", "greet", "new Uint8Array([1, 2, 3]).buffer",
+       error("invalid args `name` for command `greet`: command greet expected a value for key "
+             "name but the IPC call used a bytes payload")},
+      {"class_instance",
+       "greet",
+       "new (class { constructor() { this.name = 'World'; } })()",
+       {{"ok", greeting("World")}}},
+      {"no_prototype",
+       "greet",
+       "Object.assign(Object.create(null), {name: 'World'})",
+       {{"ok", greeting("World")}}},
       {"no_name", "greet", "{}",
        error("invalid args `name` for command `greet`: command greet missing required key name")},
       {"not_an_object", "greet", "['World']",

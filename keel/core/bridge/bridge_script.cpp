@@ -28,8 +28,15 @@ std::string_view bridge_script() {
   const freeze = Object.freeze;
   const define = Object.defineProperty;
   const TypeErrorC = TypeError;
+  const prototypeOf = Object.getPrototypeOf;
+  const ObjectProto = Object.prototype;
+  const ArrayProto = Array.prototype;
 
+  // The common arguments, an object or array literal, are told apart without the throwing test.
   function isArrayBuffer(value) {
+    if (value === null || typeof value !== "object") return false;
+    const prototype = prototypeOf(value);
+    if (prototype === ObjectProto || prototype === ArrayProto) return false;
     try {
       call(byteLength, value);
       return true;
