@@ -91,22 +91,54 @@ void print(WebKitWebView* view) {
   g_object_unref(operation);
 }
 
+// A key event as the display server stamped it: the same event handed back by the engine has
+// the same stamp.
+struct KeyStamp {
+  GdkEventType type;
+  guint32 time;
+  guint16 keycode;
+  guint state;
+  friend bool operator==(const KeyStamp&, const KeyStamp&) = default;
+};
+
+KeyStamp stamp_of(const GdkEventKey* event) {
+  return {event->type, event->time, event->hardware_keycode, event->state};
+}
+
+// The engine answers keys asynchronously: it gives each key to the page and hands the ones the
+// page did not use back to the window, which runs the shortcuts that come after the page then.
+struct Controls {
+  WebKitWebView* view;
+  GtkBox* content;  // top to bottom: a menu bar, the find bar once made, the view
+  // Made when first opened: most windows never find, and its widgets cost start-up time.
+  FindBar* made_find_bar = nullptr;
+  // Keys given to the page whose answer may still come; the page keeps the ones it uses.
+  std::deque<KeyStamp> with_the_page;
+
+  static constexpr size_t kRemembered = 64;
+
+  FindBar& find_bar();
+  bool find_bar_has_focus() const { return made_find_bar && made_find_bar->has_focus(); }
+  bool perform(const GdkEventKey* event, KeyStage stage);
+};
+
 // True when the action was taken, so that the page does not see the key or button.
-bool perform(WindowAction action, WebKitWebView* view, FindBar& find_bar) {
+bool perform(WindowAction action, Controls& controls) {
+  WebKitWebView* view = controls.view;
   switch (action) {
     case WindowAction::none:
       return false;
     case WindowAction::open_find:
-      find_bar.open();
+      controls.find_bar().open();
       return true;
     case WindowAction::find_next:
-      find_bar.next();
+      if (controls.made_find_bar) controls.made_find_bar->next();
       return true;
     case WindowAction::find_previous:
-      find_bar.previous();
+      if (controls.made_find_bar) controls.made_find_bar->previous();
       return true;
     case WindowAction::close_find:
-      find_bar.close();
+      if (controls.made_find_bar) controls.made_find_bar->close();
       return true;
     case WindowAction::reload:
       webkit_web_view_reload(view);
@@ -127,35 +159,27 @@ bool perform(WindowAction action, WebKitWebView* view, FindBar& find_bar) {
   return false;
 }
 
-// A key event as the display server stamped it: the same event handed back by the engine has
-// the same stamp.
-struct KeyStamp {
-  GdkEventType type;
-  guint32 time;
-  guint16 keycode;
-  guint state;
-  friend bool operator==(const KeyStamp&, const KeyStamp&) = default;
-};
-
-KeyStamp stamp_of(const GdkEventKey* event) {
-  return {event->type, event->time, event->hardware_keycode, event->state};
+FindBar& Controls::find_bar() {
+  if (made_find_bar) return *made_find_bar;
+  made_find_bar = &FindBar::create(view);
+  // Right above the view, below a menu bar if the window has one.
+  int above_view = 0;
+  gtk_container_child_get(GTK_CONTAINER(content), GTK_WIDGET(view), "position", &above_view,
+                          nullptr);
+  gtk_box_pack_start(content, made_find_bar->widget(), FALSE, FALSE, 0);
+  gtk_box_reorder_child(content, made_find_bar->widget(), above_view);
+  // The find bar's keys come before its field's own: Enter and Escape mean find and close.
+  g_signal_connect(made_find_bar->field(), "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Controls* controls) -> gboolean {
+                     return controls->perform(event, KeyStage::in_find_bar);
+                   }),
+                   this);
+  return *made_find_bar;
 }
 
-// The engine answers keys asynchronously: it gives each key to the page and hands the ones the
-// page did not use back to the window, which runs the shortcuts that come after the page then.
-struct Controls {
-  WebKitWebView* view;
-  FindBar& find_bar;
-  // Keys given to the page whose answer may still come; the page keeps the ones it uses.
-  std::deque<KeyStamp> with_the_page;
-
-  static constexpr size_t kRemembered = 64;
-
-  bool perform(const GdkEventKey* event, KeyStage stage) {
-    return gtk::perform(key_action(key_of(event), modifiers_of(event->state), stage), view,
-                        find_bar);
-  }
-};
+bool Controls::perform(const GdkEventKey* event, KeyStage stage) {
+  return gtk::perform(key_action(key_of(event), modifiers_of(event->state), stage), *this);
+}
 
 // Before the focused widget sees the key.
 gboolean key_arrives(GtkWindow* window, GdkEventKey* event, Controls* controls) {
@@ -165,7 +189,7 @@ gboolean key_arrives(GtkWindow* window, GdkEventKey* event, Controls* controls) 
   auto& waiting = controls->with_the_page;
   auto handed_back = std::find(waiting.begin(), waiting.end(), stamp);
   if (handed_back == waiting.end()) {
-    if (event->type == GDK_KEY_PRESS && !controls->find_bar.has_focus() &&
+    if (event->type == GDK_KEY_PRESS && !controls->find_bar_has_focus() &&
         controls->perform(event, KeyStage::before_page)) {
       return TRUE;
     }
@@ -187,14 +211,12 @@ gboolean key_arrives(GtkWindow* window, GdkEventKey* event, Controls* controls) 
 }  // namespace
 
 void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view) {
-  FindBar& find_bar = FindBar::create(view);
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_pack_start(GTK_BOX(content), find_bar.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(content), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(content);
   gtk_container_add(GTK_CONTAINER(window), content);
 
-  auto* controls = new Controls{view, find_bar, {}};
+  auto* controls = new Controls{view, GTK_BOX(content), nullptr, {}};
   g_object_set_data_full(G_OBJECT(window), "keel-controls", controls,
                          [](gpointer controls) { delete static_cast<Controls*>(controls); });
   g_signal_connect(window, "key-press-event", G_CALLBACK(key_arrives), controls);
@@ -203,22 +225,15 @@ void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect_after(
       window, "key-press-event",
       G_CALLBACK(+[](GtkWindow*, GdkEventKey* event, Controls* controls) -> gboolean {
-        if (controls->find_bar.has_focus()) return FALSE;
+        if (controls->find_bar_has_focus()) return FALSE;
         return controls->perform(event, KeyStage::after_page);
       }),
       controls);
-  // The find bar's keys come before its field's own: Enter and Escape mean find and close.
-  g_signal_connect(find_bar.field(), "key-press-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Controls* controls) -> gboolean {
-                     return controls->perform(event, KeyStage::in_find_bar);
-                   }),
-                   controls);
   g_signal_connect(
       view, "button-press-event",
       G_CALLBACK(+[](WebKitWebView*, GdkEventButton* event, Controls* controls) -> gboolean {
         if (event->type != GDK_BUTTON_PRESS) return FALSE;
-        return perform(mouse_button_action(button_of(event->button)), controls->view,
-                       controls->find_bar);
+        return perform(mouse_button_action(button_of(event->button)), *controls);
       }),
       controls);
 }

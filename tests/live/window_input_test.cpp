@@ -90,7 +90,8 @@ const char* kFruit =
 TEST(WindowInput, ControlFFindsAndCountsMatchesAndEscapeCloses) {
   OnePage page(kFruit);
   auto [host, window, home] = std::tie(page.host, page.window, page.home);
-  ASSERT_EQ(host.widget("keel-find-entry")["shown"], false);
+  // Made only when first opened.
+  ASSERT_TRUE(host.widget("keel-find-entry").is_null());
 
   window.send("key ctrl+f");
   EXPECT_EQ(widget_when(host, "keel-find-entry", shown)["shown"], true);
@@ -137,7 +138,7 @@ TEST(WindowInput, APageWithAFindOfItsOwnKeepsControlF) {
   )js"),
             "found");
   // The engine has answered the key by now: the page's answer came before this one.
-  EXPECT_EQ(host.widget("keel-find-entry")["shown"], false);
+  EXPECT_TRUE(host.widget("keel-find-entry").is_null());
   // Other keys go on to the window.
   window.send("key F5");
   host.wait_loaded(home);
