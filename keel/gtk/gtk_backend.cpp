@@ -327,6 +327,7 @@ void GtkBackend::show_web_view(GtkWindow* window, const WindowConfig& config) {
   // The web process starts with the first load and the rest is set up while it does. Nothing
   // from the page can arrive before this returns to the event loop.
   webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
+  check_spelling_once_loaded(view);
   host(window, view, config.label, window::WindowKind::defined);
   permission_requests_->watch(view, permissions::home_origin(config));
   gtk_widget_show(GTK_WIDGET(view));

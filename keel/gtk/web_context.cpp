@@ -35,9 +35,20 @@ void check_spelling(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
+constexpr char kSpellingKey[] = "keel-spelling-checked";
+
+void check_spelling_when_finished(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(
+      view, reinterpret_cast<gpointer>(&check_spelling_when_finished), nullptr);
+  GObject* context = G_OBJECT(webkit_web_view_get_context(view));
+  if (g_object_get_data(context, kSpellingKey)) return;
+  g_object_set_data(context, kSpellingKey, GINT_TO_POINTER(1));
+  check_spelling(WEBKIT_WEB_CONTEXT(context));
+}
+
 WebKitWebContext* prepared(WebKitWebContext* context) {
   sandbox(context);
-  check_spelling(context);
   return context;
 }
 
@@ -61,6 +72,11 @@ WebKitWebContext* make_web_context(const groups::EngineFolders& folders) {
 
 WebKitWebContext* make_ephemeral_web_context() {
   return prepared(webkit_web_context_new_ephemeral());
+}
+
+void check_spelling_once_loaded(WebKitWebView* view) {
+  if (g_object_get_data(G_OBJECT(webkit_web_view_get_context(view)), kSpellingKey)) return;
+  g_signal_connect(view, "load-changed", G_CALLBACK(check_spelling_when_finished), nullptr);
 }
 
 }  // namespace keel::gtk

@@ -8,11 +8,15 @@ namespace keel::gtk {
 
 // The web context shared by the application's web views. Website data lives in `folders`, with
 // cookies kept on disk so that a signed-in user stays signed in across restarts. The web
-// processes of every context made here run sandboxed, and check spelling in the desktop's
-// languages.
+// processes of every context made here run sandboxed.
 WebKitWebContext* make_web_context(const groups::EngineFolders& folders);
 
 // A context for one private web view, whose website data lives only in memory.
 WebKitWebContext* make_ephemeral_web_context();
+
+// Checks spelling in the desktop's languages in `view`'s context from when a page of `view` has
+// finished loading: loading the dictionaries holds the UI thread for tens of milliseconds, which
+// would otherwise come while the first page loads.
+void check_spelling_once_loaded(WebKitWebView* view);
 
 }  // namespace keel::gtk
