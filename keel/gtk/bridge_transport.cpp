@@ -5,11 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/channel_frames.hpp"
@@ -114,7 +116,9 @@ class Channel {
   }
 
   static void open(int fd, WebKitWebView* view, const ViewLabels& labels) {
+    make_room(view);
     auto channel = std::make_shared<Channel>(fd, view, labels);
+    channel->opened_ = ++opened_so_far;
     channel->read_watch_ =
         g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), readable, channel.get());
     open_channels.emplace(channel.get(), channel);
@@ -122,6 +126,26 @@ class Channel {
 
  private:
   static inline std::map<Channel*, std::shared_ptr<Channel>> open_channels;
+  static inline uint64_t opened_so_far = 0;
+
+  // A view has one page at a time, or two while a navigation moves it to another web process;
+  // more can only come from a web process that misbehaves, and the oldest of them close.
+  static void make_room(WebKitWebView* view) {
+    constexpr size_t kMostPerView = 4;
+    std::vector<Channel*> of_view;
+    for (const auto& [key, channel] : open_channels) {
+      if (channel->is_of(view)) of_view.push_back(key);
+    }
+    if (of_view.size() < kMostPerView) return;
+    open_channels.erase(*std::min_element(
+        of_view.begin(), of_view.end(), [](auto* a, auto* b) { return a->opened_ < b->opened_; }));
+  }
+
+  bool is_of(WebKitWebView* view) {
+    auto* own = static_cast<WebKitWebView*>(g_weak_ref_get(&view_));
+    if (own) g_object_unref(own);
+    return own == view;
+  }
 
   static gboolean readable(int, GIOCondition, gpointer self) {
     auto found = open_channels.find(static_cast<Channel*>(self));
@@ -195,6 +219,7 @@ class Channel {
   }
 
   int fd_;
+  uint64_t opened_ = 0;
   ViewLabels labels_;
   GWeakRef view_;
   std::string in_, out_;
