@@ -24,6 +24,13 @@ constexpr bool reads_as(std::string_view type, std::string_view read) {
 inline constexpr char kSetupType[] = "(ssas)";
 inline constexpr char kSetupRead[] = "(&s&sas)";
 
+// Asks for a page's own channel, web process to UI process, as the page is made. The answer
+// carries one end of a socket pair, or no descriptor when the UI process could not make one. The
+// page's calls then go over the socket (frames in bridge/channel_frames.hpp, carrying the call
+// and answer encodings below) instead of as engine messages, which pass through a message thread
+// at each end.
+inline constexpr char kOpenChannel[] = "keel:open-channel";
+
 // One call, web process to UI process: command, key, body (JSON text "s" or bytes "ay" in the
 // variant), the frame's URL, the frame's origin, the frame's identifier.
 inline constexpr char kInvoke[] = "keel:invoke";

@@ -1,11 +1,22 @@
 #include "bridge_transport.hpp"
 
+#include <gio/gunixfdlist.h>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/channel_frames.hpp"
 #include "bridge_protocol.hpp"
+#include "channel_io.hpp"
 #include "system/executable.hpp"
 
 namespace keel::gtk {
@@ -44,11 +55,15 @@ struct ViewLabels {
   window::WindowKind window_kind;
 };
 
-void send_reply(WebKitUserMessage* message, const Response& response) {
+// Floating.
+GVariant* reply_variant(const Response& response) {
   std::string body = bridge::reply_text(response);
+  return g_variant_new(protocol::kReplyType, response.ok, body.c_str());
+}
+
+void send_reply(WebKitUserMessage* message, const Response& response) {
   webkit_user_message_send_reply(
-      message, webkit_user_message_new(protocol::kReply, g_variant_new(protocol::kReplyType,
-                                                                       response.ok, body.c_str())));
+      message, webkit_user_message_new(protocol::kReply, reply_variant(response)));
 }
 
 bridge::Request decode(GVariant* params, const ViewLabels& labels) {
@@ -72,17 +87,175 @@ bridge::Request decode(GVariant* params, const ViewLabels& labels) {
           {labels.window, labels.webview, url, origin, frame, labels.window_kind}};
 }
 
-gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, ViewLabels* labels) {
-  if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
-  GVariant* params = webkit_user_message_get_parameters(message);
-  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kInvokeType))) return FALSE;
+bool is_invoke(GVariant* params) {
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kInvokeType))) return false;
   GVariant* body = g_variant_get_child_value(params, 2);
   GVariant* inner = g_variant_get_variant(body);
   bool known_body = g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING) ||
                     g_variant_is_of_type(inner, G_VARIANT_TYPE_BYTESTRING);
   g_variant_unref(inner);
   g_variant_unref(body);
-  if (!known_body) return FALSE;
+  return known_body;
+}
+
+// The UI end of a page's channel (see protocol::kOpenChannel). Calls on it are the web view's
+// calls as surely as its engine messages: the socket was handed to that page's web process
+// through the engine, and nothing else holds it. It closes when its web view is gone.
+class Channel {
+ public:
+  Channel(int fd, WebKitWebView* view, const ViewLabels& labels) : fd_(fd), labels_(labels) {
+    g_weak_ref_init(&view_, view);
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+  ~Channel() {
+    if (read_watch_) g_source_remove(read_watch_);
+    if (write_watch_) g_source_remove(write_watch_);
+    g_weak_ref_clear(&view_);
+    close(fd_);
+  }
+
+  static void open(int fd, WebKitWebView* view, const ViewLabels& labels) {
+    make_room(view);
+    auto channel = std::make_shared<Channel>(fd, view, labels);
+    channel->opened_ = ++opened_so_far;
+    channel->read_watch_ =
+        g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), readable, channel.get());
+    open_channels.emplace(channel.get(), channel);
+  }
+
+ private:
+  static inline std::map<Channel*, std::shared_ptr<Channel>> open_channels;
+  static inline uint64_t opened_so_far = 0;
+
+  // A view has one page at a time, or two while a navigation moves it to another web process;
+  // more can only come from a web process that misbehaves, and the oldest of them close.
+  static void make_room(WebKitWebView* view) {
+    constexpr size_t kMostPerView = 4;
+    std::vector<Channel*> of_view;
+    for (const auto& [key, channel] : open_channels) {
+      if (channel->is_of(view)) of_view.push_back(key);
+    }
+    if (of_view.size() < kMostPerView) return;
+    open_channels.erase(*std::min_element(
+        of_view.begin(), of_view.end(), [](auto* a, auto* b) { return a->opened_ < b->opened_; }));
+  }
+
+  bool is_of(WebKitWebView* view) {
+    auto* own = static_cast<WebKitWebView*>(g_weak_ref_get(&view_));
+    if (own) g_object_unref(own);
+    return own == view;
+  }
+
+  static gboolean readable(int, GIOCondition, gpointer self) {
+    auto found = open_channels.find(static_cast<Channel*>(self));
+    if (found == open_channels.end()) return G_SOURCE_REMOVE;
+    std::shared_ptr<Channel> channel = found->second;
+    if (channel->read()) return G_SOURCE_CONTINUE;
+    channel->read_watch_ = 0;
+    open_channels.erase(found);
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean writable(int, GIOCondition, gpointer self) {
+    auto* channel = static_cast<Channel*>(self);
+    channel->write_watch_ = 0;
+    channel->flush();
+    return G_SOURCE_REMOVE;
+  }
+
+  // False when the channel is done: the page closed it, its web view is gone, or it sent what
+  // no frame is.
+  bool read() {
+    bool closed = !channel_io::read_arrived(fd_, in_);
+    auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&view_));
+    if (!view) return false;
+    g_object_unref(view);
+    size_t used = 0;
+    bridge::channel::Next next;
+    while ((next = bridge::channel::next_frame(std::string_view(in_).substr(used))).frame) {
+      used += next.frame->size;
+      if (next.frame->kind == bridge::channel::Kind::call) take_call(*next.frame);
+    }
+    in_.erase(0, used);
+    return !closed && !next.broken;
+  }
+
+  void take_call(const bridge::channel::Frame& frame) {
+    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    GVariant* params = g_variant_ref_sink(
+        g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kInvokeType), bytes, FALSE));
+    g_bytes_unref(bytes);
+    uint64_t number = frame.number;
+    std::weak_ptr<Channel> self = open_channels.at(this);
+    bool answered =
+        is_invoke(params) &&
+        labels_.bridge->handle(decode(params, labels_), [self, number](Response response) {
+          if (auto channel = self.lock()) {
+            channel->send(number, bridge::channel::Kind::answer, reply_variant(response));
+          }
+        });
+    // Lets the web process forget the call; the page is told nothing.
+    if (!answered) send(number, bridge::channel::Kind::discarded, nullptr);
+    g_variant_unref(params);
+  }
+
+  // `body` is floating or null.
+  void send(uint64_t number, bridge::channel::Kind kind, GVariant* body) {
+    std::string_view bytes;
+    if (body) {
+      g_variant_ref_sink(body);
+      bytes = {static_cast<const char*>(g_variant_get_data(body)), g_variant_get_size(body)};
+    }
+    bridge::channel::append_frame(out_, number, kind, bytes);
+    if (body) g_variant_unref(body);
+    flush();
+  }
+
+  void flush() {
+    if (channel_io::write_what_fits(fd_, out_) && !write_watch_) {
+      write_watch_ = g_unix_fd_add(fd_, G_IO_OUT, writable, this);
+    }
+  }
+
+  int fd_;
+  uint64_t opened_ = 0;
+  ViewLabels labels_;
+  GWeakRef view_;
+  std::string in_, out_;
+  guint read_watch_ = 0, write_watch_ = 0;
+};
+
+// Hands the page's web process one end of a socket pair for the page's calls.
+void open_channel(WebKitWebView* view, WebKitUserMessage* message, const ViewLabels& labels) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
+    webkit_user_message_send_reply(message,
+                                   webkit_user_message_new(protocol::kOpenChannel, nullptr));
+    return;
+  }
+  GUnixFDList* list = g_unix_fd_list_new();
+  bool handed = g_unix_fd_list_append(list, ends[1], nullptr) >= 0;
+  close(ends[1]);
+  webkit_user_message_send_reply(
+      message, handed ? webkit_user_message_new_with_fd_list(protocol::kOpenChannel, nullptr, list)
+                      : webkit_user_message_new(protocol::kOpenChannel, nullptr));
+  g_object_unref(list);
+  if (handed) {
+    Channel::open(ends[0], view, labels);
+  } else {
+    close(ends[0]);
+  }
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, ViewLabels* labels) {
+  if (std::strcmp(webkit_user_message_get_name(message), protocol::kOpenChannel) == 0) {
+    open_channel(view, message, *labels);
+    return TRUE;
+  }
+  if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
+  GVariant* params = webkit_user_message_get_parameters(message);
+  if (!is_invoke(params)) return FALSE;
 
   g_object_ref(message);
   bool answered = labels->bridge->handle(decode(params, *labels), [message](Response response) {

@@ -203,13 +203,18 @@ TEST_F(Bridge, CallsInFlightWhenTheirDocumentGoesAllSettle) {
       let loaded = false;
       frame.addEventListener("load", () => { loaded = true; }, {once: true});
       frame.src = move % 2 ? "/a" : "/b";
-      while (!loaded) {
+      const burst = () => {
         for (let i = 0; i < 50; i++) {
           const count = (text) => answers.set(text, (answers.get(text) || 0) + 1);
           calls.push(kept("greet", {name: "x"}).then(count, count));
         }
+      };
+      while (!loaded) {
+        burst();
         await tick();
       }
+      // Made surely after its document went, however fast the answers come.
+      burst();
     }
     const bound = new Promise((done) => setTimeout(() => done("unsettled"), 20000));
     const settled = await Promise.race([Promise.all(calls).then(() => "all settled"), bound]);
@@ -344,6 +349,21 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
     EXPECT_EQ(host->run(invoke_script(call.command, call.args)), call.expected) << call.name;
   }
   EXPECT_FALSE(fs::exists(opened_record()));
+}
+
+// Calls made at once from the page's first script on, while its channel to the shell may still
+// be opening, are answered in the order they were made.
+TEST_F(Bridge, CallsMadeAtOnceAreAnsweredInTheirOrder) {
+  auto host = local_host(R"(<script>
+    window.order = [];
+    window.done = Promise.all(Array.from({length: 300}, (_, i) =>
+        window.__keel_bridge__.invoke("greet", {name: String(i)})
+            .then((text) => window.order.push(text))));
+  </script>)");
+  auto order = host->run("await window.done; return window.order;");
+  ASSERT_EQ(order.size(), 300u);
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(order[i], greeting(std::to_string(i))) << i;
 }
 
 // Names that C strings would cut to "greet", which local content may call, arrive whole and

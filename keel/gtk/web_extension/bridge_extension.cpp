@@ -1,30 +1,39 @@
 // The web content process's half of the command bridge.
 //
 // Why this transport: a web-process extension injects a native function into each frame's own
-// script context and sends every call to the UI process as a user message of its web page.
-// Compared with the engine's other channels it is the only one that knows exactly which frame
-// called (the frame object itself, its URI and its document's origin), and it is also the
-// fastest: on WebKitGTK 2.50 a round trip takes about 185 µs at the median, against 245 µs for
-// a script message with reply (which tells neither the frame nor even the view that sent it)
-// and 450 µs for a POST to a custom scheme (which tells only the origin).
+// script context, so it knows exactly which frame called (the frame object itself, its URI and
+// its document's origin), which none of the engine's channels tells. The calls then travel on a
+// socket of the page's own that the UI process hands over, through the engine, when the page is
+// made: the engine's messages pass through a message thread at each end, and most of a round
+// trip was those threads waking each other. On WebKitGTK 2.50 a round trip over the socket takes
+// about 0.5 x a script message with reply; as user messages it took 1.05-1.1 x.
 //
 // The UI process hands us, through the initialisation data, the run key, the bridge script and
 // the plug-ins' page scripts; everything that decides anything happens over there, except what
 // only this process can see: which document a frame shows now.
 
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <glib-unix.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bridge/channel_frames.hpp"
 #include "bridge_protocol.hpp"
+#include "channel_io.hpp"
 
 namespace {
 
 namespace protocol = keel::gtk::protocol;
+namespace channel = keel::bridge::channel;
+namespace channel_io = keel::gtk::channel_io;
 
 struct Setup {
   std::string key;
@@ -123,11 +132,8 @@ void refuse(Call* call, const char* refusal) {
   g_idle_add(refuse_later, call);
 }
 
-void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  GError* error = nullptr;
-  WebKitUserMessage* reply =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+// `reply`: the answer's (bs), or null for a call the shell discarded; `lost`: no answer came.
+void answer(Call* call, GVariant* reply, bool lost) {
   auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&call->document->frame));
   bool current = is_current(frame, call->context);
   g_clear_object(&frame);
@@ -135,20 +141,200 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     // The document went while the call was on its way: its answer is the one every later call
     // of that document gets.
     refuse(call, kNoLongerShown);
-  } else if (error) {
+  } else if (lost) {
     refuse(call, "the command bridge is not available");
   } else {
-    if (g_strcmp0(webkit_user_message_get_name(reply), protocol::kReply) == 0) {
+    if (reply) {
       gboolean ok = FALSE;
       const char* text = nullptr;
-      g_variant_get(webkit_user_message_get_parameters(reply), protocol::kReplyRead, &ok, &text);
+      g_variant_get(reply, protocol::kReplyRead, &ok, &text);
       settle(call, ok, text);
     }
-    // protocol::kDiscarded: a call without the key gets no answer; its promise stays pending.
+    // A call without the key gets no answer; its promise stays pending.
     delete call;
   }
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<Call*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  bool replied = reply && g_strcmp0(webkit_user_message_get_name(reply), protocol::kReply) == 0;
+  answer(call, replied ? webkit_user_message_get_parameters(reply) : nullptr, error != nullptr);
   g_clear_object(&reply);
   g_clear_error(&error);
+}
+
+void send_as_message(WebKitWebPage* page, Call* call, GVariant* invoke) {
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kInvoke, invoke),
+                                       nullptr, on_reply, call);
+}
+
+// A page's own channel to the UI process: a socket that the UI process hands over when the page
+// is made, so that calls skip the engine's message thread at both ends. Calls made before it is
+// open wait for it, and so reach the shell in the order they were made; when the UI process
+// gives no socket, they and all later calls go as engine messages.
+class PageChannel {
+ public:
+  explicit PageChannel(WebKitWebPage* page) : page_(page) {}
+  PageChannel(const PageChannel&) = delete;
+  PageChannel& operator=(const PageChannel&) = delete;
+  ~PageChannel() {
+    if (read_watch_) g_source_remove(read_watch_);
+    if (write_watch_) g_source_remove(write_watch_);
+    if (fd_ >= 0) close(fd_);
+    lose_calls();
+    for (auto& [call, invoke] : waiting_) {
+      answer(call, nullptr, true);
+      g_variant_unref(invoke);
+    }
+  }
+
+  // `invoke` is floating: taken.
+  void send(Call* call, GVariant* invoke) {
+    g_variant_ref_sink(invoke);
+    if (fd_ < 0 && !refused_) {
+      waiting_.emplace_back(call, invoke);
+      return;
+    }
+    if (fd_ >= 0) {
+      frame(call, invoke);
+      flush();
+    } else {
+      send_as_message(page_, call, invoke);
+    }
+    g_variant_unref(invoke);
+  }
+
+  void open(int fd) {
+    fd_ = fd;
+    read_watch_ = g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), readable, this);
+    for (auto& [call, invoke] : std::exchange(waiting_, {})) {
+      frame(call, invoke);
+      g_variant_unref(invoke);
+    }
+    flush();
+  }
+
+  void refuse() {
+    refused_ = true;
+    for (auto& [call, invoke] : std::exchange(waiting_, {})) {
+      send_as_message(page_, call, invoke);
+      g_variant_unref(invoke);
+    }
+  }
+
+ private:
+  void frame(Call* call, GVariant* invoke) {
+    uint64_t number = next_number_++;
+    calls_.emplace(number, call);
+    channel::append_frame(
+        out_, number, channel::Kind::call,
+        {static_cast<const char*>(g_variant_get_data(invoke)), g_variant_get_size(invoke)});
+  }
+
+  void flush() {
+    if (channel_io::write_what_fits(fd_, out_) && !write_watch_) {
+      write_watch_ = g_unix_fd_add(fd_, G_IO_OUT, writable, this);
+    }
+  }
+
+  static gboolean writable(int, GIOCondition, gpointer self) {
+    auto* channel = static_cast<PageChannel*>(self);
+    channel->write_watch_ = 0;
+    channel->flush();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean readable(int, GIOCondition, gpointer self) {
+    auto* channel = static_cast<PageChannel*>(self);
+    if (channel->read()) return G_SOURCE_CONTINUE;
+    channel->read_watch_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  // False once the UI process has closed its end: its web view is gone.
+  bool read() {
+    bool closed = !channel_io::read_arrived(fd_, in_);
+    size_t used = 0;
+    channel::Next next;
+    while ((next = channel::next_frame(std::string_view(in_).substr(used))).frame) {
+      used += next.frame->size;
+      answer_frame(*next.frame);
+    }
+    in_.erase(0, used);
+    if (!closed && !next.broken) return true;
+    if (write_watch_) g_source_remove(write_watch_);
+    write_watch_ = 0;
+    close(fd_);
+    fd_ = -1;
+    refused_ = true;
+    lose_calls();
+    return false;
+  }
+
+  void answer_frame(const channel::Frame& frame) {
+    auto found = calls_.find(frame.number);
+    if (found == calls_.end()) return;
+    Call* call = found->second;
+    calls_.erase(found);
+    if (frame.kind != channel::Kind::answer) {
+      answer(call, nullptr, frame.kind != channel::Kind::discarded);
+      return;
+    }
+    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    GVariant* reply = g_variant_ref_sink(
+        g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kReplyType), bytes, FALSE));
+    g_bytes_unref(bytes);
+    answer(call, reply, false);
+    g_variant_unref(reply);
+  }
+
+  void lose_calls() {
+    for (auto& [number, call] : std::exchange(calls_, {}))
+      answer(call, nullptr, true);
+  }
+
+  WebKitWebPage* page_;  // outlives this: the channel goes with its page
+  int fd_ = -1;
+  bool refused_ = false;
+  std::vector<std::pair<Call*, GVariant*>> waiting_;
+  std::map<uint64_t, Call*> calls_;
+  uint64_t next_number_ = 1;
+  std::string in_, out_;
+  guint read_watch_ = 0, write_watch_ = 0;
+};
+
+// By page id; a channel goes with its page.
+std::map<guint64, std::unique_ptr<PageChannel>> page_channels;
+
+void on_channel_answer(GObject* source, GAsyncResult* result, gpointer page_id) {
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
+  GUnixFDList* fds = reply ? webkit_user_message_get_fd_list(reply) : nullptr;
+  int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
+  g_clear_object(&reply);
+  auto found = page_channels.find(GPOINTER_TO_SIZE(page_id));
+  if (found == page_channels.end()) {
+    if (fd >= 0) close(fd);
+  } else if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0) {
+    found->second->open(fd);
+  } else {
+    if (fd >= 0) close(fd);
+    found->second->refuse();
+  }
+}
+
+void open_channel(WebKitWebPage* page) {
+  guint64 id = webkit_web_page_get_id(page);
+  page_channels[id] = std::make_unique<PageChannel>(page);
+  g_object_weak_ref(
+      G_OBJECT(page), [](gpointer id, GObject*) { page_channels.erase(GPOINTER_TO_SIZE(id)); },
+      GSIZE_TO_POINTER(id));
+  webkit_web_page_send_message_to_view(page,
+                                       webkit_user_message_new(protocol::kOpenChannel, nullptr),
+                                       nullptr, on_channel_answer, GSIZE_TO_POINTER(id));
 }
 
 std::string read_origin(WebKitFrame* frame) {
@@ -207,8 +393,12 @@ void post(const char* command, JSCValue* body, const char* key, double id,
     GVariant* params = g_variant_new(protocol::kInvokeType, command ? command : "", key ? key : "",
                                      body_variant(body), uri ? uri : "", document->origin.c_str(),
                                      guint64{webkit_frame_get_id(frame)});
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kInvoke, params),
-                                         nullptr, on_reply, call);
+    auto channel = page_channels.find(webkit_web_page_get_id(page));
+    if (channel != page_channels.end()) {
+      channel->second->send(call, params);
+    } else {
+      send_as_message(page, call, params);
+    }
   }
   g_clear_object(&frame);
   g_clear_object(&page);
@@ -326,6 +516,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   g_signal_connect(
       extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page) {
         g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+        open_channel(page);
       }),
       nullptr);
 }
