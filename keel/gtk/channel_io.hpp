@@ -3,6 +3,7 @@
 // Reading and writing a bridge channel's non-blocking socket, for both of its ends (the UI
 // process and the web extension, which builds on its own: header-only).
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,7 +30,8 @@ inline bool read_arrived(int fd, std::string& in) {
 // socket can take more.
 inline bool write_what_fits(int fd, std::string& out) {
   while (!out.empty()) {
-    ssize_t sent = ::write(fd, out.data(), out.size());
+    // Not write(): a peer that has gone would raise SIGPIPE and end this process.
+    ssize_t sent = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     // A socket that fails is found closed by the next read.
     if (sent < 0) return errno == EAGAIN;
