@@ -18,9 +18,12 @@
 #include "bridge_protocol.hpp"
 #include "channel_io.hpp"
 #include "system/executable.hpp"
+#include "testing_hooks.hpp"
 
 namespace keel::gtk {
 namespace {
+
+testing::ChannelAnswer channel_answer;
 
 // The extension is looked for only beside the running executable: in the installed layout,
 // then in the build tree's. Never where the environment says, which anyone could point at a
@@ -248,9 +251,42 @@ void open_channel(WebKitWebView* view, WebKitUserMessage* message, const ViewLab
   }
 }
 
+// As the tests ask: later, or without a socket.
+void answer_channel_request_for_test(WebKitWebView* view, WebKitUserMessage* message,
+                                     const ViewLabels& labels) {
+  struct Request {
+    GWeakRef view;
+    WebKitUserMessage* message;
+    ViewLabels labels;
+  };
+  auto* request = new Request{{}, WEBKIT_USER_MESSAGE(g_object_ref(message)), labels};
+  g_weak_ref_init(&request->view, view);
+  g_timeout_add(
+      channel_answer.delay_ms,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<Request> request(static_cast<Request*>(data));
+        auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&request->view));
+        if (view && channel_answer.with_socket) {
+          open_channel(view, request->message, request->labels);
+        } else {
+          webkit_user_message_send_reply(request->message,
+                                         webkit_user_message_new(protocol::kOpenChannel, nullptr));
+        }
+        g_clear_object(&view);
+        g_weak_ref_clear(&request->view);
+        g_object_unref(request->message);
+        return G_SOURCE_REMOVE;
+      },
+      request);
+}
+
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, ViewLabels* labels) {
   if (std::strcmp(webkit_user_message_get_name(message), protocol::kOpenChannel) == 0) {
-    open_channel(view, message, *labels);
+    if (channel_answer.delay_ms == 0 && channel_answer.with_socket) {
+      open_channel(view, message, *labels);
+    } else {
+      answer_channel_request_for_test(view, message, *labels);
+    }
     return TRUE;
   }
   if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
@@ -271,6 +307,10 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, ViewLa
 }
 
 }  // namespace
+
+void testing::set_channel_answer(ChannelAnswer answer) {
+  channel_answer = answer;
+}
 
 std::variant<std::filesystem::path, Error> find_bridge_extension() {
   if (auto folder = extension_folder()) return *folder;

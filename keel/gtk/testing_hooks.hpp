@@ -33,4 +33,12 @@ using PermissionPromptHook = std::optional<bool> (*)(const std::string& question
                                                      const std::string& detail);
 void set_permission_prompt_hook(PermissionPromptHook hook);
 
+// How the UI process answers a page's request for its bridge channel: this much later, and with
+// a socket or without one. Set only as the hooks above.
+struct ChannelAnswer {
+  unsigned delay_ms = 0;
+  bool with_socket = true;
+};
+void set_channel_answer(ChannelAnswer answer);
+
 }  // namespace keel::gtk::testing

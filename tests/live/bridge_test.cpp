@@ -280,8 +280,9 @@ std::vector<std::pair<std::string, std::string>> local_files(const std::string& 
 
 // Loads `body` as an app-local page in a window labelled `label` and waits for it.
 std::unique_ptr<live::KeelHost> local_host(const std::string& body,
-                                           const std::string& label = "main") {
-  auto host = std::make_unique<live::KeelHost>(label, kLocalPage, local_files(body));
+                                           const std::string& label = "main",
+                                           const std::string& channel = "") {
+  auto host = std::make_unique<live::KeelHost>(label, kLocalPage, local_files(body), channel);
   host->wait_loaded(kLocalUrl);
   return host;
 }
@@ -351,19 +352,22 @@ TEST_F(Bridge, LocalPagesGetEveryAnswer) {
   EXPECT_FALSE(fs::exists(opened_record()));
 }
 
-// Calls made at once from the page's first script on, while its channel to the shell may still
-// be opening, are answered in the order they were made.
+// Calls made at once from the page's first script on are answered in the order they were made:
+// over the page's channel, while it is still opening (answered late), and without one.
 TEST_F(Bridge, CallsMadeAtOnceAreAnsweredInTheirOrder) {
-  auto host = local_host(R"(<script>
-    window.order = [];
-    window.done = Promise.all(Array.from({length: 300}, (_, i) =>
-        window.__keel_bridge__.invoke("greet", {name: String(i)})
-            .then((text) => window.order.push(text))));
-  </script>)");
-  auto order = host->run("await window.done; return window.order;");
-  ASSERT_EQ(order.size(), 300u);
-  for (int i = 0; i < 300; ++i)
-    EXPECT_EQ(order[i], greeting(std::to_string(i))) << i;
+  for (const char* channel : {"", "late", "none"}) {
+    auto host = local_host(R"(<script>
+      window.order = [];
+      window.done = Promise.all(Array.from({length: 300}, (_, i) =>
+          window.__keel_bridge__.invoke("greet", {name: String(i)})
+              .then((text) => window.order.push(text))));
+    </script>)",
+                           "main", channel);
+    auto order = host->run("await window.done; return window.order;");
+    ASSERT_EQ(order.size(), 300u) << channel;
+    for (int i = 0; i < 300; ++i)
+      EXPECT_EQ(order[i], greeting(std::to_string(i))) << channel << " " << i;
+  }
 }
 
 // Names that C strings would cut to "greet", which local content may call, arrive whole and

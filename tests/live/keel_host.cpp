@@ -313,8 +313,16 @@ std::vector<uint8_t> compress(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // How the page's bridge channel is answered: "--channel=late" (after a while) or
+  // "--channel=none" (no socket); first, before the other arguments.
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--channel=")) {
+    std::string_view how = std::string_view(argv[1]).substr(10);
+    keel::gtk::testing::set_channel_answer({.delay_ms = 300, .with_socket = how != "none"});
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc % 2 == 0) {
-    std::fputs("usage: keel_host LABEL ADDRESS [PATH FILE]...\n", stderr);
+    std::fputs("usage: keel_host [--channel=late|none] LABEL ADDRESS [PATH FILE]...\n", stderr);
     return 2;
   }
   static TestFiles files;

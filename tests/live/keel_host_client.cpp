@@ -17,11 +17,15 @@ extern char** environ;
 namespace live {
 
 KeelHost::KeelHost(const std::string& label, const std::string& address,
-                   const std::vector<std::pair<std::string, std::string>>& files) {
+                   const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::string& channel) {
   char folder[] = "/tmp/keel-host-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
   scratch_ = folder;
-  std::vector<std::string> args{KEEL_HOST_BINARY, label, address};
+  std::vector<std::string> args{KEEL_HOST_BINARY};
+  if (!channel.empty()) args.push_back("--channel=" + channel);
+  args.push_back(label);
+  args.push_back(address);
   for (size_t i = 0; i < files.size(); ++i) {
     std::string file = scratch_ + "/file" + std::to_string(i);
     std::ofstream(file, std::ios::binary) << files[i].second;

@@ -15,9 +15,12 @@ namespace live {
 // The keel_host test program with one window, driven over its stdin and stdout.
 class KeelHost {
  public:
-  // `files`: app-local path and file content pairs that stand in for the program's own files.
+  // `files`: app-local path and file content pairs that stand in for the program's own files;
+  // `channel`: how the page's bridge channel is answered, "late" or "none" ("" as the program
+  // does).
   KeelHost(const std::string& label, const std::string& address,
-           const std::vector<std::pair<std::string, std::string>>& files = {});
+           const std::vector<std::pair<std::string, std::string>>& files = {},
+           const std::string& channel = "");
   ~KeelHost();
   KeelHost(const KeelHost&) = delete;
   KeelHost& operator=(const KeelHost&) = delete;
