@@ -10,6 +10,7 @@
 #include "keel/fatal.hpp"
 #include "main_window.hpp"
 #include "missing_engine_dialog.hpp"
+#include "single_instance.hpp"
 #include "system/runtime_folder.hpp"
 #include "system/win32/win32_text.hpp"
 
@@ -27,6 +28,11 @@ std::string local_app_data() {
 }
 
 }  // namespace
+
+bool Win32Backend::forward_to_running_instance() {
+  return win32::forward_to_running_instance(app_.context().config.identifier,
+                                            [this] { app_.launched_again(); });
+}
 
 std::optional<Error> Win32Backend::create_event_loop() {
   // Before any web view exists: the engine reads the variable when its environment is made.

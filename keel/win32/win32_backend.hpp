@@ -25,9 +25,7 @@ class Win32Backend final : public Backend {
  public:
   explicit Win32Backend(App& app) : app_(app) {}
 
-  // Not yet claimed on Windows: every launch runs on its own, as on a desktop without a session
-  // bus on Linux.
-  bool forward_to_running_instance() override { return false; }
+  bool forward_to_running_instance() override;
   std::optional<Error> create_event_loop() override;
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;

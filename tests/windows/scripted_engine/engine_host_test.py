@@ -37,12 +37,13 @@ def call(command, body, key="$KEY", id=1, raw_body=None):
     return message
 
 
-def run(script, links_expected=0, relative=False):
+def run(script, links_expected=0, relative=False, meanwhile=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     With links expected, the desktop's handlers are replaced, and their records waited for: the
     handler runs on its own and may finish after the program. Relative: the engine's folder is
-    named relative to the current folder.
+    named relative to the current folder. Meanwhile: called with the engine's folder and the
+    program's environment while the program runs.
     """
     scratch = tempfile.mkdtemp()
     try:
@@ -68,8 +69,12 @@ def run(script, links_expected=0, relative=False):
                                 text=True).stdout.strip()
         environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
                            else folder)
-        status = subprocess.run(["timeout", "120", "wine", program], env=environment,
-                                cwd=scratch, capture_output=True).returncode
+        running = subprocess.Popen(["timeout", "120", "wine", program], env=environment,
+                                   cwd=scratch, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if meanwhile:
+            meanwhile(engine_folder, environment)
+        status = running.wait()
         record = []
         record_path = os.path.join(engine_folder, "record.jsonl")
         if os.path.exists(record_path):
@@ -446,9 +451,37 @@ def windows_and_crashes():
         check("status" not in stand_in[1], "the error page was served twice")
 
 
+def second_launch():
+    launched = {}
+
+    def launch_again(engine_folder, environment):
+        record_path = os.path.join(engine_folder, "record.jsonl")
+        for _ in range(600):
+            if os.path.exists(record_path):
+                with open(record_path) as lines:
+                    if any('"minimize"' in line and json.loads(line).get("answer") == "minimize"
+                           for line in lines if line.strip()):
+                        break
+            time.sleep(0.1)
+        launched["status"] = subprocess.run(["timeout", "60", "wine", program], env=environment,
+                                            capture_output=True).returncode
+        open(os.path.join(engine_folder, "go"), "w").close()
+
+    status, record, _ = run([{"event": "minimize"}, {"event": "wait-for", "file": "go"},
+                             {"event": "window-state"}, {"event": "close"}],
+                            meanwhile=launch_again)
+    check(status == 0, f"exit status {status}")
+    check(launched.get("status") == 0, f"the second launch ended with {launched.get('status')}")
+    factory = calls(record, "CreateWebViewEnvironmentWithOptionsInternal")
+    check(len(factory) == 1, f"the engine was started {len(factory)} times")
+    states = [entry["iconic"] for entry in record
+              if entry.get("answer") in ("minimize", "window-state")]
+    check(states == [True, False], f"minimised, then after the second launch: {states}")
+
+
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,
  "resources": resources, "older_runtime": older_runtime,
- "windows_and_crashes": windows_and_crashes}[scenario]()
+ "windows_and_crashes": windows_and_crashes, "second_launch": second_launch}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

@@ -21,6 +21,10 @@
 //   {"event": "resize", "width": W, "height": H}            the window gets this outer size
 //   {"event": "dpi-changed", "dpi": D, "width": W, "height": H}  the window moves to a monitor
 //                                                           of D dpi; the system suggests W x H
+//   {"event": "minimize"}                                   the user minimises the window
+//   {"event": "window-state"}                               writes down whether it is minimised
+//   {"event": "wait-for", "file": NAME}                     waits, the loop running, until a
+//                                                           file NAME is beside this library
 //   {"event": "close"}                                      the user closes the window
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
 //                                  ICoreWebView2_22 (read when the environment is made)
@@ -527,9 +531,18 @@ void play(const json& event) {
     RECT client{};
     GetClientRect(parent_window, &client);
     record({{"answer", kind}, {"client", {client.left, client.top, client.right, client.bottom}}});
+  } else if (kind == "minimize" || kind == "window-state") {
+    if (kind == "minimize") ShowWindow(parent_window, SW_MINIMIZE);
+    record({{"answer", kind}, {"iconic", IsIconic(parent_window) != FALSE}});
   } else if (kind == "close") {
     PostMessageW(parent_window, WM_CLOSE, 0, 0);
   }
+}
+
+// A wait-for event whose file is not there yet.
+bool must_wait(const json& event) {
+  if (event.value("event", "") != "wait-for") return false;
+  return !std::filesystem::exists(beside_self(wide(event.at("file").get<std::string>()).c_str()));
 }
 
 LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -553,10 +566,16 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       invoke(reinterpret_cast<IUnknown*>(lparam), S_OK, L"script-1");
       return 0;
     case WM_APP + 3:  // the next event of the script
-      if (next_event < script.size()) {
+      if (next_event < script.size() && must_wait(script[next_event])) {
+        SetTimer(window, 1, 50, nullptr);
+      } else if (next_event < script.size()) {
         play(script[next_event++]);
         PostMessageW(window, WM_APP + 3, 0, 0);
       }
+      return 0;
+    case WM_TIMER:  // to look again for a file waited for
+      KillTimer(window, 1);
+      PostMessageW(window, WM_APP + 3, 0, 0);
       return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);
