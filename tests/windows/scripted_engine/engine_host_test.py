@@ -37,6 +37,22 @@ def call(command, body, key="$KEY", id=1, raw_body=None):
     return message
 
 
+def read_record(engine_folder, finished=True):
+    """What the engine wrote down; while the program still writes (not finished), a last line it
+    has not finished is left out."""
+    path = os.path.join(engine_folder, "record.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path) as file:
+        lines = [line for line in file.read().split("\n") if line.strip()]
+    if not finished and lines:
+        try:
+            json.loads(lines[-1])
+        except ValueError:
+            lines.pop()
+    return [json.loads(line) for line in lines]
+
+
 def run(script, links_expected=0, relative=False, meanwhile=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
@@ -75,11 +91,7 @@ def run(script, links_expected=0, relative=False, meanwhile=None):
         if meanwhile:
             meanwhile(engine_folder, environment)
         status = running.wait()
-        record = []
-        record_path = os.path.join(engine_folder, "record.jsonl")
-        if os.path.exists(record_path):
-            with open(record_path) as lines:
-                record = [json.loads(line) for line in lines if line.strip()]
+        record = read_record(engine_folder)
         links = []
         for _ in range(200 if links_expected else 0):
             links = []
@@ -455,13 +467,10 @@ def second_launch():
     launched = {}
 
     def launch_again(engine_folder, environment):
-        record_path = os.path.join(engine_folder, "record.jsonl")
         for _ in range(600):
-            if os.path.exists(record_path):
-                with open(record_path) as lines:
-                    if any('"minimize"' in line and json.loads(line).get("answer") == "minimize"
-                           for line in lines if line.strip()):
-                        break
+            if any(entry.get("answer") == "minimize"
+                   for entry in read_record(engine_folder, finished=False)):
+                break
             time.sleep(0.1)
         launched["status"] = subprocess.run(["timeout", "60", "wine", program], env=environment,
                                             capture_output=True).returncode
