@@ -197,17 +197,17 @@ TEST(Groups, AWindowMenuBarShowsAboveTheWebViewAndTellsThePageWhatWasChosen) {
   )js");
   EXPECT_EQ(host->widget("menu-item-file"), json({{"text", "File"}, {"shown", true}}));
   EXPECT_EQ(host->widget("keel-menu-bar")["shown"], true);
-  // The window grew by the bar: the web view keeps the size the window definition gives.
-  auto size = [&](const std::string& command) {
-    return poll(*host, "return await window.__keel_bridge__.invoke('" + command + "');",
-                [](const json& s) {
-                  return s == json({{"width", 1100}, {"height", 800}});
-                });
+  // The window grew by the bar: the web view keeps the size the window definition gives. The
+  // desktop answers the resize later, and until then the old sizes still read 1100 x 800.
+  auto size = [&](const std::string& command, const std::function<bool(const json&)>& ready) {
+    return poll(*host, "return await window.__keel_bridge__.invoke('" + command + "');", ready);
   };
-  EXPECT_EQ(size("plugin:webview|webview_size"), json({{"width", 1100}, {"height", 800}}));
-  EXPECT_EQ(size("plugin:window|inner_size"), json({{"width", 1100}, {"height", 800}}));
-  auto outer = invoke(*host, "plugin:window|outer_size");
-  EXPECT_GT(outer["ok"]["height"].get<int>(), 800) << outer;
+  auto outer = size("plugin:window|outer_size",
+                    [](const json& s) { return s.is_object() && s.value("height", 0) > 800; });
+  EXPECT_GT(outer["height"].get<int>(), 800) << outer;
+  auto defined = [](const json& s) { return s == json({{"width", 1100}, {"height", 800}}); };
+  EXPECT_EQ(size("plugin:webview|webview_size", defined), json({{"width", 1100}, {"height", 800}}));
+  EXPECT_EQ(size("plugin:window|inner_size", defined), json({{"width", 1100}, {"height", 800}}));
 
   ASSERT_TRUE(host->choose_menu_item("menu-item-reload"));
   EXPECT_EQ(poll(*host, "return window.heard;", [](const json& h) { return !h.empty(); }),
@@ -223,13 +223,14 @@ TEST(Groups, APopupMenuShowsAndTellsThePageWhatWasChosen) {
     await bridge.invoke("plugin:menu|popup", {rid: menu.rid, at: {x: 40, y: 30}});
     return menu.rid;
   )js");
-  // Waits until the item is shown, or gone when `shown` is false; gives its state.
+  // Waits until the item is shown, or gone when `shown` is false; gives its state. A closed menu
+  // is hidden first and destroyed a moment later.
   auto until = [&](const std::string& name, bool shown) {
-    auto is_shown = [&] {
+    auto settled = [&] {
       auto state = host->widget(name);
-      return state.is_object() && state["shown"].get<bool>();
+      return shown ? state.is_object() && state["shown"].get<bool>() : !state.is_object();
     };
-    for (int i = 0; i < 100 && is_shown() != shown; ++i)
+    for (int i = 0; i < 100 && !settled(); ++i)
       host->run("await new Promise((done) => setTimeout(done, 50));");
     return host->widget(name);
   };

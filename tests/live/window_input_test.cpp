@@ -45,13 +45,13 @@ class HostWindow {
   std::string id_;
 };
 
-// The named widget's state once `done` holds for it, or its last state.
+// The named widget's state once it exists and `done` holds for it, or its last state.
 nlohmann::json widget_when(live::KeelHost& host, const std::string& name,
                            const std::function<bool(const nlohmann::json&)>& done) {
   nlohmann::json state;
   for (int i = 0; i < 200; ++i) {
     state = host.widget(name);
-    if (done(state)) break;
+    if (state.is_object() && done(state)) break;
     std::this_thread::sleep_for(50ms);
   }
   return state;
@@ -163,7 +163,10 @@ TEST(WindowInput, EnterAndShiftEnterGoToTheNextAndPreviousMatch) {
     )js");
   };
 
-  window.send("key ctrl+f type --delay 20 mark");
+  // The page hears Ctrl+F first, so keys typed before the bar shows are still the page's.
+  window.send("key ctrl+f");
+  ASSERT_EQ(widget_when(host, "keel-find-entry", shown)["shown"], true);
+  window.send("type --delay 20 mark");
   ASSERT_EQ(matches_when(host, "3 matches")["text"], "3 matches");
   EXPECT_EQ(current("a"), "a");
   window.send("key Return");
