@@ -177,8 +177,13 @@ void testing::set_app_hook(AppHook hook) {
 }
 
 bool GtkBackend::forward_to_running_instance() {
-  return gtk::forward_to_running_instance(app_.context().config.identifier,
-                                          [this] { app_.launched_again(); });
+  return gtk::forward_to_running_instance(app_.context().config.identifier, [this] {
+    if (web_context_) {
+      app_.launched_again();
+    } else {
+      launched_again_early_ = true;
+    }
+  });
 }
 
 void GtkBackend::bring_forward(std::string_view window_label) {
@@ -269,6 +274,7 @@ void GtkBackend::start_engine_and_web_views() {
                                          reinterpret_cast<gpointer>(&first_frame_drawn), this);
     show_web_view(waiting.window, waiting.config);
   }
+  if (std::exchange(launched_again_early_, false)) app_.launched_again();
 }
 
 int GtkBackend::run_loop(std::function<void()> ready) {

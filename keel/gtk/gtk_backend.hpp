@@ -66,6 +66,8 @@ class GtkBackend final : public Backend {
   WebKitWebContext* web_context_ = nullptr;
   std::list<WaitingWindow> waiting_;  // stable addresses, for the windows' weak pointers
   guint engine_start_ = 0;
+  // A later launch came before the views were there to bring forward: answered once they are.
+  bool launched_again_early_ = false;
   // Each window hosts one web view, labelled like its window.
   std::map<std::string, WebKitWebView*, std::less<>> web_views_;
   GtkShellOps shell_ops_{web_views_};

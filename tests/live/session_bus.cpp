@@ -4,6 +4,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,31 @@ SessionBus::SessionBus()
               {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket_.string()}) {
   for (int i = 0; i < 200 && !listening(socket_); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+bool SessionBus::wait_for_owner(const std::string& name, std::chrono::milliseconds timeout) const {
+  auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+  GDBusConnection* bus =
+      g_dbus_connection_new_for_address_sync(address().c_str(), flags, nullptr, nullptr, nullptr);
+  if (!bus) return false;
+  bool owned = false;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!owned && std::chrono::steady_clock::now() < deadline) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply) {
+      gboolean has_owner = FALSE;
+      g_variant_get(reply, "(b)", &has_owner);
+      g_variant_unref(reply);
+      owned = has_owner;
+    }
+    if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_object_unref(bus);
+  return owned;
 }
 
 OnBus::OnBus(const SessionBus& bus) {

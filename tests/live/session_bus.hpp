@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +19,8 @@ class SessionBus {
   std::map<std::string, std::string> env() const {
     return {{"DBUS_SESSION_BUS_ADDRESS", address()}};
   }
+  // Whether some program owns `name` on this bus within `timeout`.
+  bool wait_for_owner(const std::string& name, std::chrono::milliseconds timeout) const;
 
  private:
   std::filesystem::path socket_;

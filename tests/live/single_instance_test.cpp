@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,25 @@ TEST(SingleInstance, ASecondLaunchEndsAndBringsTheFirstWindowForward) {
   ASSERT_EQ(first.wait_exit(60s), 0) << first.stderr_text();
   live::ChildProcess third(CORVANE_BINARY, {}, bus.env());
   EXPECT_EQ(x11.wait_for_windows(third.pid(), 60s).size(), 1u) << third.stderr_text();
+}
+
+// The second launch reaches the first while it is still starting, before its window has a web
+// view: the window is brought forward all the same once it has one.
+TEST(SingleInstance, ALaunchWhileTheFirstStartsBringsItsWindowForward) {
+  live::X11Display x11;
+  live::SessionBus bus;
+  live::ChildProcess first(CORVANE_BINARY, {}, bus.env());
+  ASSERT_TRUE(bus.wait_for_owner(CORVANE_IDENTIFIER, 30s)) << first.stderr_text();
+  // Held just after it claimed the name, so that the second launch is surely early.
+  kill(first.pid(), SIGSTOP);
+  live::ChildProcess second(CORVANE_BINARY, {}, bus.env());
+  std::this_thread::sleep_for(1s);
+  kill(first.pid(), SIGCONT);
+  EXPECT_EQ(second.wait_exit(60s), 0) << second.stderr_text();
+  auto windows = x11.wait_for_windows(first.pid(), 60s);
+  ASSERT_EQ(windows.size(), 1u) << first.stderr_text();
+  // Nothing else focuses it: on this display a new window does not take the focus.
+  EXPECT_TRUE(x11.wait_for_focus(windows.front().id, 10s));
 }
 
 TEST(SingleInstance, WithoutASessionBusEveryLaunchRuns) {
