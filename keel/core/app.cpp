@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "bridge/run_key.hpp"
-#include "groups/builtin_groups.hpp"
+#include "builtin_groups.hpp"
 #include "keel/fatal.hpp"
 #include "window/another_launch.hpp"
 
@@ -90,7 +90,7 @@ Error App::run(std::unique_ptr<Backend> backend) {
   std::exit(status);
 }
 
-bool App::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+bool App::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                              const nlohmann::json& payload) {
   return backend_ && backend_->deliver_to_webview(listener, callback_id, payload);
 }
@@ -108,7 +108,7 @@ void App::launched_again() {
   }
 }
 
-void App::caller_left(const groups::Caller& caller) {
+void App::caller_left(const bridge::Caller& caller) {
   events_.drop_caller(caller);
 }
 

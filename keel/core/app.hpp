@@ -6,18 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.hpp"
+#include "backend/backend.hpp"
 #include "bridge/bridge.hpp"
 #include "downloads/download_folder.hpp"
+#include "engine/engine_folders.hpp"
 #include "groups/channel_table.hpp"
-#include "groups/engine_folders.hpp"
-#include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
+#include "places/environment.hpp"
 
 namespace keel {
 
@@ -45,8 +45,8 @@ class App final : public Runtime {
 
   // Where the web engine keeps this app's data; an error when the identifier cannot name a
   // folder or the user's folders are unknown.
-  Result<groups::EngineFolders> engine_folders() const {
-    return groups::engine_folders(environment_, context_.config.identifier);
+  Result<engine::EngineFolders> engine_folders() const {
+    return engine::engine_folders(environment_, context_.config.identifier);
   }
   // The folder the save dialog of a download shows first; nothing when the user's folders are
   // unknown.
@@ -62,7 +62,7 @@ class App final : public Runtime {
   Error run(std::unique_ptr<Backend> backend);
 
   // Calls a page callback registered through the bridge; see Backend::deliver_to_webview.
-  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+  bool deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload);
 
   // Called by the backend when the program is launched again while this process runs.
@@ -75,14 +75,14 @@ class App final : public Runtime {
   void page_left(std::string_view webview_label);
   // Called by the backend when a delivery found the caller's document no longer shown in its
   // frame: the caller's listeners go, so that nothing more is sent for them.
-  void caller_left(const groups::Caller& caller);
+  void caller_left(const bridge::Caller& caller);
 
  private:
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.
-  groups::ProcessEnvironment environment_;
+  places::ProcessEnvironment environment_;
   groups::EventHub events_{
-      [this](const groups::Caller& owner, uint64_t callback, const nlohmann::json& m) {
+      [this](const bridge::Caller& owner, uint64_t callback, const nlohmann::json& m) {
         return deliver_to_webview(owner, callback, m);
       }};
   groups::ResourceTable resources_;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "access/vocabulary.hpp"
-#include "groups/builtin_groups.hpp"
+#include "builtin_groups.hpp"
 #include "keel/permissions.hpp"
 #include "plugins/opener_permissions.hpp"
 

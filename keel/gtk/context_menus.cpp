@@ -7,37 +7,37 @@
 namespace keel::gtk {
 namespace {
 
-using window::MenuEntry;
+using window::ContextMenuItem;
 
-MenuEntry entry_of(WebKitContextMenuItem* item) {
-  if (webkit_context_menu_item_is_separator(item)) return MenuEntry::separator;
+ContextMenuItem entry_of(WebKitContextMenuItem* item) {
+  if (webkit_context_menu_item_is_separator(item)) return ContextMenuItem::separator;
   switch (webkit_context_menu_item_get_stock_action(item)) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-      return MenuEntry::open_in_new_window;
+      return ContextMenuItem::open_in_new_window;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
-      return MenuEntry::download;
+      return ContextMenuItem::download;
     case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
-      return MenuEntry::inspect_element;
+      return ContextMenuItem::inspect_element;
     default:
-      return MenuEntry::other;
+      return ContextMenuItem::other;
   }
 }
 
 gboolean trim(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
   std::vector<WebKitContextMenuItem*> items;
-  std::vector<MenuEntry> entries;
+  std::vector<ContextMenuItem> entries;
   for (GList* at = webkit_context_menu_get_items(menu); at; at = at->next) {
     items.push_back(WEBKIT_CONTEXT_MENU_ITEM(at->data));
     entries.push_back(entry_of(items.back()));
   }
-  auto kept = window::kept_menu_entries(entries, window::kReleaseBuild);
+  auto kept = window::kept_context_menu_items(entries, window::kReleaseBuild);
   for (size_t i = 0; i < items.size(); ++i) {
     if (!kept[i]) webkit_context_menu_remove(menu, items[i]);
   }

@@ -18,9 +18,9 @@
 #include "context_menus.hpp"
 #include "desktop_notifications.hpp"
 #include "downloads.hpp"
-#include "permissions/policy.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
+#include "site_permissions/policy.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
 #include "window_input.hpp"
@@ -32,7 +32,7 @@ constexpr char kLabelKey[] = "keel-label";
 constexpr char kKindKey[] = "keel-window-kind";
 constexpr char kWaitingPaintKey[] = "keel-waiting-paint";
 
-testing::WebViewHook webview_hook = nullptr;
+testing::WebviewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
 
 const char* label_of(WebKitWebView* view) {
@@ -95,7 +95,7 @@ void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
 // Until its web view is in, a window shows the colour that the web view shows first, so that
 // nothing changes colour when the view arrives. A transparent window paints nothing. Taken off
 // once the view is in: a menu bar above the view shows the theme's colour.
-void paint_like_its_web_view(GtkWindow* window, const WindowConfig& config) {
+void paint_like_its_webview(GtkWindow* window, const WindowConfig& config) {
   if (config.transparent) return;
   Color colour = config.background_color.value_or(Color{255, 255, 255, 255});
   char css[96];
@@ -110,7 +110,7 @@ void paint_like_its_web_view(GtkWindow* window, const WindowConfig& config) {
   g_object_set_data_full(G_OBJECT(window), kWaitingPaintKey, provider, g_object_unref);
 }
 
-void stop_painting_like_web_view(GtkWindow* window) {
+void stop_painting_like_webview(GtkWindow* window) {
   auto* provider =
       static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(window), kWaitingPaintKey));
   if (!provider) return;
@@ -118,8 +118,8 @@ void stop_painting_like_web_view(GtkWindow* window) {
   g_object_set_data(G_OBJECT(window), kWaitingPaintKey, nullptr);
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* shared, const std::filesystem::path& extension,
-                             App& app, const WindowConfig& config) {
+WebKitWebView* make_webview(WebKitWebContext* shared, const std::filesystem::path& extension,
+                            App& app, const WindowConfig& config) {
   WebKitWebContext* context = shared;
   if (config.incognito) {
     context = make_ephemeral_web_context();
@@ -147,7 +147,7 @@ WebKitWebView* make_web_view(WebKitWebContext* shared, const std::filesystem::pa
 // A delivery on its way to the web process, for the listener's owner.
 struct Delivery {
   App* app;
-  groups::Caller listener;
+  bridge::Caller listener;
 };
 
 void on_callback_run(GObject* view, GAsyncResult* result, gpointer data) {
@@ -168,7 +168,7 @@ void on_callback_run(GObject* view, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void testing::set_webview_hook(WebViewHook hook) {
+void testing::set_webview_hook(WebviewHook hook) {
   webview_hook = hook;
 }
 
@@ -187,8 +187,8 @@ bool GtkBackend::forward_to_running_instance() {
 }
 
 void GtkBackend::bring_forward(std::string_view window_label) {
-  auto found = web_views_.find(window_label);
-  if (found == web_views_.end()) return;
+  auto found = webviews_.find(window_label);
+  if (found == webviews_.end()) return;
   auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(found->second)));
   guint32 time = GDK_CURRENT_TIME;
 #ifdef GDK_WINDOWING_X11
@@ -212,7 +212,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   gtk_window_set_default_icon_name(identifier.c_str());
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
-  engine_folders_ = std::get<groups::EngineFolders>(std::move(folders));
+  engine_folders_ = std::get<engine::EngineFolders>(std::move(folders));
   auto extension = find_bridge_extension();
   if (auto* error = std::get_if<Error>(&extension)) return *error;
   extension_folder_ = std::get<std::filesystem::path>(std::move(extension));
@@ -238,7 +238,7 @@ gboolean GtkBackend::first_frame_drawn(GtkWidget* window, cairo_t*, gpointer sel
   backend->engine_start_ = g_idle_add_full(
       GDK_PRIORITY_REDRAW + 1,
       [](gpointer self) -> gboolean {
-        static_cast<GtkBackend*>(self)->start_engine_and_web_views();
+        static_cast<GtkBackend*>(self)->start_engine_and_webviews();
         return G_SOURCE_REMOVE;
       },
       self, nullptr);
@@ -255,14 +255,14 @@ void GtkBackend::wait_for_engine(GtkWindow* window, const WindowConfig& config) 
   engine_start_ = g_timeout_add(
       config.visible ? kFirstFrameWaitMs : 0,
       [](gpointer self) -> gboolean {
-        static_cast<GtkBackend*>(self)->start_engine_and_web_views();
+        static_cast<GtkBackend*>(self)->start_engine_and_webviews();
         return G_SOURCE_REMOVE;
       },
       this);
   if (config.visible) g_signal_connect_after(window, "draw", G_CALLBACK(first_frame_drawn), this);
 }
 
-void GtkBackend::start_engine_and_web_views() {
+void GtkBackend::start_engine_and_webviews() {
   engine_start_ = 0;
   start_engine();
   for (auto& waiting : std::exchange(waiting_, {})) {
@@ -272,7 +272,7 @@ void GtkBackend::start_engine_and_web_views() {
                                  reinterpret_cast<gpointer*>(&waiting.window));
     g_signal_handlers_disconnect_by_func(waiting.window,
                                          reinterpret_cast<gpointer>(&first_frame_drawn), this);
-    show_web_view(waiting.window, waiting.config);
+    show_webview(waiting.window, waiting.config);
   }
   if (std::exchange(launched_again_early_, false)) app_.launched_again();
 }
@@ -308,7 +308,7 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
 
-  paint_like_its_web_view(window, config);
+  paint_like_its_webview(window, config);
   // Only defined windows keep the program running; popups close with their opener's window.
   app_.window_opened();
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
@@ -320,24 +320,24 @@ std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
   // loaded and set up): the window goes to the display first and gets its web view after.
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
   if (web_context_) {
-    show_web_view(window, config);
+    show_webview(window, config);
   } else {
     wait_for_engine(window, config);
   }
   return std::nullopt;
 }
 
-void GtkBackend::show_web_view(GtkWindow* window, const WindowConfig& config) {
-  WebKitWebView* view = make_web_view(web_context_, extension_folder_, app_, config);
+void GtkBackend::show_webview(GtkWindow* window, const WindowConfig& config) {
+  WebKitWebView* view = make_webview(web_context_, extension_folder_, app_, config);
   set_creation_origin(view, config.url);
   // The web process starts with the first load and the rest is set up while it does. Nothing
   // from the page can arrive before this returns to the event loop.
   webkit_web_view_load_uri(view, assets::window_address(config.url).c_str());
   check_spelling_once_loaded(view);
   host(window, view, config.label, window::WindowKind::defined);
-  permission_requests_->watch(view, permissions::home_origin(config));
+  permission_requests_->watch(view, site_permissions::home_origin(config));
   gtk_widget_show(GTK_WIDGET(view));
-  stop_painting_like_web_view(window);
+  stop_painting_like_webview(window);
   // A window gives the keyboard focus to its first widget when shown; this one was shown empty.
   if (!gtk_window_get_focus(window))
     gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
@@ -350,14 +350,14 @@ void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string&
   show_notifications_on_desktop(view, app_.context().config.identifier);
   trim_context_menus(view);
   if (webview_hook) webview_hook(view, label);
-  add_web_view_with_controls(window, view);
+  add_webview_with_controls(window, view);
 
-  web_views_[label] = view;
+  webviews_[label] = view;
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   g_object_set_data(G_OBJECT(view), kKindKey, GINT_TO_POINTER(static_cast<int>(kind)));
   g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, GtkBackend* self) {
                      const char* label = label_of(view);
-                     self->web_views_.erase(label);
+                     self->webviews_.erase(label);
                      self->app_.page_left(label);
                    }),
                    this);
@@ -390,10 +390,10 @@ WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {
   return popup;
 }
 
-bool GtkBackend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+bool GtkBackend::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                                     const nlohmann::json& payload) {
-  auto found = web_views_.find(listener.webview);
-  if (found == web_views_.end()) return false;
+  auto found = webviews_.find(listener.webview);
+  if (found == webviews_.end()) return false;
   std::string script = bridge::callback_script(callback_id, payload);
   auto* message = webkit_user_message_new(
       protocol::kRunCallback, g_variant_new(protocol::kRunCallbackType, guint64{listener.frame},

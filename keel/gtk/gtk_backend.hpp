@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app.hpp"
-#include "backend.hpp"
+#include "backend/backend.hpp"
+#include "engine/engine_folders.hpp"
 #include "error_pages.hpp"
 #include "gio_desktop.hpp"
-#include "groups/engine_folders.hpp"
 #include "gtk_shell_ops.hpp"
 #include "permission_requests.hpp"
 #include "window/popup.hpp"
@@ -29,7 +29,7 @@ class GtkBackend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
-  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+  bool deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   void bring_forward(std::string_view window_label) override;
   Desktop& desktop() override { return desktop_; }
@@ -49,9 +49,9 @@ class GtkBackend final : public Backend {
   // screen while the engine sets itself up, and then gives every waiting window its view.
   void wait_for_engine(GtkWindow* window, const WindowConfig& config);
   static gboolean first_frame_drawn(GtkWidget* window, cairo_t* cr, gpointer self);
-  void start_engine_and_web_views();
+  void start_engine_and_webviews();
   // Gives the defined window `window` its web view, which starts loading the window's address.
-  void show_web_view(GtkWindow* window, const WindowConfig& config);
+  void show_webview(GtkWindow* window, const WindowConfig& config);
   // Puts `view` into `window` under `label`, with what the shell gives every web view: the
   // bridge, the error pages, the context menu, the window's keys, and popups for its pages.
   void host(GtkWindow* window, WebKitWebView* view, const std::string& label,
@@ -61,7 +61,7 @@ class GtkBackend final : public Backend {
   WebKitWebView* open_popup(WebKitWebView* opener);
 
   App& app_;
-  std::optional<groups::EngineFolders> engine_folders_;
+  std::optional<engine::EngineFolders> engine_folders_;
   std::filesystem::path extension_folder_;
   WebKitWebContext* web_context_ = nullptr;
   std::list<WaitingWindow> waiting_;  // stable addresses, for the windows' weak pointers
@@ -69,8 +69,8 @@ class GtkBackend final : public Backend {
   // A later launch came before the views were there to bring forward: answered once they are.
   bool launched_again_early_ = false;
   // Each window hosts one web view, labelled like its window.
-  std::map<std::string, WebKitWebView*, std::less<>> web_views_;
-  GtkShellOps shell_ops_{web_views_};
+  std::map<std::string, WebKitWebView*, std::less<>> webviews_;
+  GtkShellOps shell_ops_{webviews_};
   GioDesktop desktop_;
   ErrorPages error_pages_{app_.context()};
   // With the event loop, once the program's data folder is known.

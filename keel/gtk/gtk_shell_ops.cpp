@@ -55,13 +55,13 @@ GtkWindow* window_of(WebKitWebView* view) {
 }  // namespace
 
 WebKitWebView* GtkShellOps::find(std::string_view label) const {
-  auto found = web_views_.find(label);
-  return found == web_views_.end() ? nullptr : found->second;
+  auto found = webviews_.find(label);
+  return found == webviews_.end() ? nullptr : found->second;
 }
 
 std::vector<std::string> GtkShellOps::window_labels() const {
   std::vector<std::string> labels;
-  for (const auto& [label, view] : web_views_)
+  for (const auto& [label, view] : webviews_)
     labels.push_back(label);
   return labels;
 }
@@ -161,7 +161,7 @@ std::optional<PhysicalPosition> GtkShellOps::cursor_position() const {
 
 std::vector<WebviewState> GtkShellOps::webviews() const {
   std::vector<WebviewState> all;
-  for (const auto& [label, view] : web_views_) {
+  for (const auto& [label, view] : webviews_) {
     GtkWidget* widget = GTK_WIDGET(view);
     int scale = gtk_widget_get_scale_factor(widget);
     GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_of(view)));

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell_ops.hpp"
+#include "backend/shell_ops.hpp"
 #include "status_notifier.hpp"
 
 namespace keel::gtk {
@@ -14,9 +14,9 @@ namespace keel::gtk {
 // view, labelled like its window.
 class GtkShellOps final : public ShellOps {
  public:
-  using WebViews = std::map<std::string, WebKitWebView*, std::less<>>;
+  using Webviews = std::map<std::string, WebKitWebView*, std::less<>>;
 
-  explicit GtkShellOps(const WebViews& web_views) : web_views_(web_views) {}
+  explicit GtkShellOps(const Webviews& webviews) : webviews_(webviews) {}
 
   std::vector<std::string> window_labels() const override;
   std::optional<WindowState> window_state(std::string_view label) const override;
@@ -37,7 +37,7 @@ class GtkShellOps final : public ShellOps {
  private:
   WebKitWebView* find(std::string_view label) const;
 
-  const WebViews& web_views_;
+  const Webviews& webviews_;
   StatusNotifierItems tray_icons_;
 };
 

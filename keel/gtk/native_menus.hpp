@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "menu_entry.hpp"
-#include "shell_ops.hpp"
+#include "backend/menu_entry.hpp"
+#include "backend/shell_ops.hpp"
 
 namespace keel::gtk {
 

@@ -30,7 +30,7 @@ void testing::set_permission_prompt_hook(PermissionPromptHook hook) {
 }
 
 void ask_permission(GtkWindow* parent, const std::string& product,
-                    const permissions::Prompt& prompt, Done done) {
+                    const site_permissions::Prompt& prompt, Done done) {
   if (permission_prompt_hook) {
     done(permission_prompt_hook(prompt.question, prompt.detail));
     return;
@@ -40,9 +40,9 @@ void ask_permission(GtkWindow* parent, const std::string& product,
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", prompt.question.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", prompt.detail.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), product.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(permissions::kDenyLabel).c_str(),
+  gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(site_permissions::kDenyLabel).c_str(),
                         GTK_RESPONSE_REJECT);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(permissions::kAllowLabel).c_str(),
+  gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(site_permissions::kAllowLabel).c_str(),
                         GTK_RESPONSE_ACCEPT);
   // Enter alone grants nothing.
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "permissions/texts.hpp"
+#include "site_permissions/texts.hpp"
 
 namespace keel::gtk {
 
 // Asks the user a permission question in a native dialog over `parent`, titled `product`;
 // `done` gets the answer later (true: allowed), or nothing when the dialog was closed unanswered.
 void ask_permission(GtkWindow* parent, const std::string& product,
-                    const permissions::Prompt& prompt,
+                    const site_permissions::Prompt& prompt,
                     std::function<void(std::optional<bool>)> done);
 
 }  // namespace keel::gtk

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "permission_prompt.hpp"
-#include "permissions/policy.hpp"
-#include "permissions/texts.hpp"
+#include "site_permissions/policy.hpp"
+#include "site_permissions/texts.hpp"
 
 namespace keel::gtk {
 
@@ -17,13 +17,13 @@ struct PermissionRequests::Watched {
 
 namespace {
 
-permissions::Request request_of(WebKitPermissionRequest* request) {
-  using permissions::Capability;
+site_permissions::Request request_of(WebKitPermissionRequest* request) {
+  using site_permissions::Capability;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {Capability::notifications};
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return {};
   auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
   if (webkit_user_media_permission_is_for_display_device(media)) return {};
-  permissions::Request asked;
+  site_permissions::Request asked;
   if (webkit_user_media_permission_is_for_video_device(media)) asked.push_back(Capability::camera);
   if (webkit_user_media_permission_is_for_audio_device(media)) {
     asked.push_back(Capability::microphone);
@@ -31,10 +31,10 @@ permissions::Request request_of(WebKitPermissionRequest* request) {
   return asked;
 }
 
-GList* security_origins(const permissions::Answers& answers, bool allowed) {
+GList* security_origins(const site_permissions::Answers& answers, bool allowed) {
   GList* origins = nullptr;
   for (const auto& [origin, capabilities] : answers) {
-    auto found = capabilities.find(permissions::Capability::notifications);
+    auto found = capabilities.find(site_permissions::Capability::notifications);
     if (found == capabilities.end() || found->second != allowed) continue;
     origins = g_list_prepend(origins, webkit_security_origin_new_for_uri(origin.c_str()));
   }
@@ -88,24 +88,25 @@ gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequ
   const auto& watched =
       *static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
   auto asked = request_of(request);
-  switch (permissions::decide(watched.home, watched.document, asked, site_permissions_.answers())) {
-    case permissions::Decision::allow:
+  switch (site_permissions::decide(watched.home, watched.document, asked,
+                                   site_permissions_.answers())) {
+    case site_permissions::Decision::allow:
       webkit_permission_request_allow(request);
       return TRUE;
-    case permissions::Decision::deny:
+    case site_permissions::Decision::deny:
       webkit_permission_request_deny(request);
       return TRUE;
-    case permissions::Decision::ask:
+    case site_permissions::Decision::ask:
       break;
   }
   // Asked only of the home origin, so the document has a site origin.
-  std::string origin = *permissions::site_origin(watched.document);
+  std::string origin = *site_permissions::site_origin(watched.document);
   const auto& product = context_.config.product_name.value_or(context_.package.name);
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   g_object_ref(view);
   g_object_ref(request);
   ask_permission(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, product,
-                 permissions::prompt_for(product, origin, asked),
+                 site_permissions::prompt_for(product, origin, asked),
                  [this, view, request, origin, asked](std::optional<bool> allowed) {
                    answered(view, request, origin, asked, allowed);
                    g_object_unref(request);
@@ -115,7 +116,7 @@ gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequ
 }
 
 void PermissionRequests::answered(WebKitWebView* view, WebKitPermissionRequest* request,
-                                  const std::string& origin, const permissions::Request& asked,
+                                  const std::string& origin, const site_permissions::Request& asked,
                                   std::optional<bool> allowed) {
   // A prompt closed unanswered refuses this once and is asked again next time.
   if (allowed) {
@@ -140,7 +141,7 @@ void PermissionRequests::enable_media_streams(WebKitWebView* view) {
   std::string address = uri ? uri : watched.home.value_or("");
   webkit_settings_set_enable_media_stream(
       webkit_web_view_get_settings(view),
-      permissions::media_streams_enabled(watched.home, address, site_permissions_.answers()));
+      site_permissions::media_streams_enabled(watched.home, address, site_permissions_.answers()));
 }
 
 }  // namespace keel::gtk

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "keel/context.hpp"
-#include "permissions/site_permissions.hpp"
+#include "site_permissions/site_permissions.hpp"
 
 namespace keel::gtk {
 
 // Answers what pages ask to use: notifications, camera and microphone for the window's home
 // origin as the user answers a prompt, remembered in the program's data folder; everything else
-// refused without asking (see permissions::decide). Pages of the home origin reach the camera
+// refused without asking (see site_permissions::decide). Pages of the home origin reach the camera
 // and microphone only while the user has not refused both.
 class PermissionRequests {
  public:
@@ -31,11 +31,11 @@ class PermissionRequests {
   struct Watched;
   gboolean requested(WebKitWebView* view, WebKitPermissionRequest* request);
   void answered(WebKitWebView* view, WebKitPermissionRequest* request, const std::string& origin,
-                const permissions::Request& asked, std::optional<bool> allowed);
+                const site_permissions::Request& asked, std::optional<bool> allowed);
   void enable_media_streams(WebKitWebView* view);
 
   const Context& context_;
-  permissions::SitePermissions site_permissions_;
+  site_permissions::SitePermissions site_permissions_;
 };
 
 }  // namespace keel::gtk

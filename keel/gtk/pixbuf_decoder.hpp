@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell_ops.hpp"
+#include "backend/shell_ops.hpp"
 
 namespace keel::gtk {
 

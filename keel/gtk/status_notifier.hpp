@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "backend/tray_entry.hpp"
 #include "keel/error.hpp"
-#include "tray_entry.hpp"
 
 namespace keel::gtk {
 

@@ -12,8 +12,8 @@
 namespace keel::gtk::testing {
 
 // Called with every web view the backend creates, with its label, before it starts loading.
-using WebViewHook = void (*)(WebKitWebView* view, const std::string& label);
-void set_webview_hook(WebViewHook hook);
+using WebviewHook = void (*)(WebKitWebView* view, const std::string& label);
+void set_webview_hook(WebviewHook hook);
 
 // Called once with the running application, when its event loop has been created.
 using AppHook = void (*)(App& app);

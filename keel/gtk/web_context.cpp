@@ -54,7 +54,7 @@ WebKitWebContext* prepared(WebKitWebContext* context) {
 
 }  // namespace
 
-WebKitWebContext* make_web_context(const groups::EngineFolders& folders) {
+WebKitWebContext* make_web_context(const engine::EngineFolders& folders) {
   WebKitWebsiteDataManager* data =
       webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
                                       "base-cache-directory", folders.cache.c_str(), nullptr);

@@ -2,14 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
-#include "groups/engine_folders.hpp"
+#include "engine/engine_folders.hpp"
 
 namespace keel::gtk {
 
 // The web context shared by the application's web views. Website data lives in `folders`, with
 // cookies kept on disk so that a signed-in user stays signed in across restarts. The web
 // processes of every context made here run sandboxed.
-WebKitWebContext* make_web_context(const groups::EngineFolders& folders);
+WebKitWebContext* make_web_context(const engine::EngineFolders& folders);
 
 // A context for one private web view, whose website data lives only in memory.
 WebKitWebContext* make_ephemeral_web_context();

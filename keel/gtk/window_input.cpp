@@ -210,7 +210,7 @@ gboolean key_arrives(GtkWindow* window, GdkEventKey* event, Controls* controls) 
 
 }  // namespace
 
-void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view) {
+void add_webview_with_controls(GtkWindow* window, WebKitWebView* view) {
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(content), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(content);

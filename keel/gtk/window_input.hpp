@@ -6,6 +6,6 @@ namespace keel::gtk {
 
 // Fills `window` with `view` below a find bar, and gives the window its keys and mouse
 // buttons: find, reload, back and forward, print.
-void add_web_view_with_controls(GtkWindow* window, WebKitWebView* view);
+void add_webview_with_controls(GtkWindow* window, WebKitWebView* view);
 
 }  // namespace keel::gtk

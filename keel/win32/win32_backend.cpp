@@ -91,7 +91,7 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
   if (!window) return Error{failure};
   windows_[config.label] = window;
   app_.window_opened();
-  return attach_web_view(window, config);
+  return attach_webview(window, config);
 }
 
 void Win32Backend::bring_forward(std::string_view window_label) {
@@ -101,7 +101,7 @@ void Win32Backend::bring_forward(std::string_view window_label) {
   SetForegroundWindow(found->second);
 }
 
-std::optional<Error> Win32Backend::attach_web_view(HWND window, const WindowConfig& config) {
+std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfig& config) {
   if (!environment_started_) {
     auto found = engine::find_engine(system_engine_probe());
     if (!found) {
@@ -111,7 +111,7 @@ std::optional<Error> Win32Backend::attach_web_view(HWND window, const WindowConf
     if (auto error = start_environment(*found)) return error;
   }
   auto& host = hosts_[config.label];
-  host = std::make_unique<WebViewHost>(app_, config, window);
+  host = std::make_unique<WebviewHost>(app_, config, window);
   if (environment_) {
     host->create(environment_.Get());
   } else {
@@ -141,12 +141,12 @@ std::optional<Error> Win32Backend::start_environment(
   return error;
 }
 
-WebViewHost* Win32Backend::host_of(std::string_view label) {
+WebviewHost* Win32Backend::host_of(std::string_view label) {
   auto found = hosts_.find(label);
   return found == hosts_.end() ? nullptr : found->second.get();
 }
 
-bool Win32Backend::deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+bool Win32Backend::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                                       const nlohmann::json& payload) {
   auto* host = host_of(listener.webview);
   if (!host) return false;

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app.hpp"
-#include "backend.hpp"
+#include "backend/backend.hpp"
 #include "engine/engine_discovery.hpp"
 #include "loop_calls.hpp"
 #include "shell_desktop.hpp"
-#include "web_view_host.hpp"
+#include "webview_host.hpp"
 #include "win32_shell_ops.hpp"
 
 namespace keel::win32 {
@@ -30,20 +30,20 @@ class Win32Backend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
-  bool deliver_to_webview(const groups::Caller& listener, uint64_t callback_id,
+  bool deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   void bring_forward(std::string_view window_label) override;
   Desktop& desktop() override { return desktop_; }
   ShellOps& shell_ops() override { return shell_ops_; }
 
  private:
-  std::optional<Error> attach_web_view(HWND window, const WindowConfig& config);
+  std::optional<Error> attach_webview(HWND window, const WindowConfig& config);
   std::optional<Error> start_environment(const engine::EngineInstallation& installation);
-  WebViewHost* host_of(std::string_view label);
+  WebviewHost* host_of(std::string_view label);
 
   App& app_;
   std::map<std::string, HWND, std::less<>> windows_;
-  std::map<std::string, std::unique_ptr<WebViewHost>, std::less<>> hosts_;
+  std::map<std::string, std::unique_ptr<WebviewHost>, std::less<>> hosts_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   bool environment_started_ = false;
   // Windows whose web view waits for the environment.

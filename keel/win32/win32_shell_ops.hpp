@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell_ops.hpp"
+#include "backend/shell_ops.hpp"
 
 namespace keel::win32 {
 

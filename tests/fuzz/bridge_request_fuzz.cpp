@@ -50,7 +50,7 @@ bool read_name(keel::Invocation& invocation) {
 
 struct Shell {
   keel::groups::EventHub events{
-      [](const keel::groups::Caller&, uint64_t, const nlohmann::json&) { return true; }};
+      [](const keel::bridge::Caller&, uint64_t, const nlohmann::json&) { return true; }};
   keel::groups::ResourceTable resources;
   keel::groups::ChannelTable channels;
   std::unique_ptr<App> app;

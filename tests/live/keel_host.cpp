@@ -170,7 +170,7 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
   g_free(line);
   if (request.contains("deliver")) {
     const auto& deliver = request["deliver"];
-    keel::groups::Caller listener{deliver["webview"].get<std::string>(),
+    keel::bridge::Caller listener{deliver["webview"].get<std::string>(),
                                   deliver["frame"].get<uint64_t>(),
                                   deliver["origin"].get<std::string>()};
     bool delivered =

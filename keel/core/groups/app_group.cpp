@@ -1,9 +1,9 @@
 #include <array>
 #include <mutex>
 
-#include "groups/bundle_type.hpp"
 #include "groups/groups.hpp"
-#include "shell_version.hpp"
+#include "groups/shell_version.hpp"
+#include "places/bundle_type.hpp"
 
 namespace keel::groups {
 
@@ -30,8 +30,8 @@ constexpr std::array<std::string_view, 8> kAppDefaults = {
     "remove_listener", "supports_multiple_windows"};
 constexpr access::Vocabulary kAppVocabulary{"core:app", kAppCommands, kAppDefaults};
 
-std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
-                                       EventHub& events) {
+std::unique_ptr<Plugin> make_app_group(const Context& context,
+                                       const places::Environment& environment, EventHub& events) {
   using nlohmann::json;
   // Reading the package lists takes a moment, and the answer cannot change while we run.
   struct Bundle {

@@ -2,7 +2,7 @@
 
 namespace keel::groups {
 
-uint64_t ChannelTable::open(Caller owner) {
+uint64_t ChannelTable::open(bridge::Caller owner) {
   std::lock_guard lock(mutex_);
   uint64_t id = next_id_++;
   channels_.emplace(id, Channel{std::move(owner), {}});
@@ -17,13 +17,14 @@ bool ChannelTable::push(uint64_t id, nlohmann::json message) {
   return true;
 }
 
-Holding ChannelTable::take(uint64_t id, const Caller& caller, std::vector<nlohmann::json>& queued) {
+bridge::Holding ChannelTable::take(uint64_t id, const bridge::Caller& caller,
+                                   std::vector<nlohmann::json>& queued) {
   std::lock_guard lock(mutex_);
   auto found = channels_.find(id);
-  if (found == channels_.end()) return Holding::none;
-  if (found->second.owner != caller) return Holding::someone_elses;
+  if (found == channels_.end()) return bridge::Holding::none;
+  if (found->second.owner != caller) return bridge::Holding::someone_elses;
   queued = std::exchange(found->second.queued, {});
-  return Holding::yours;
+  return bridge::Holding::yours;
 }
 
 void ChannelTable::drop_webview(std::string_view webview) {

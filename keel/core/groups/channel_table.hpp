@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/caller.hpp"
+#include "bridge/caller.hpp"
 
 namespace keel::groups {
 
@@ -20,16 +20,17 @@ namespace keel::groups {
 class ChannelTable {
  public:
   // The channel's id, unique for the run.
-  uint64_t open(Caller owner);
+  uint64_t open(bridge::Caller owner);
   // Queues a message; false when the channel is gone.
   bool push(uint64_t id, nlohmann::json message);
   // Moves the queued messages, in order, to `queued` when `caller` holds the channel.
-  Holding take(uint64_t id, const Caller& caller, std::vector<nlohmann::json>& queued);
+  bridge::Holding take(uint64_t id, const bridge::Caller& caller,
+                       std::vector<nlohmann::json>& queued);
   void drop_webview(std::string_view webview);
 
  private:
   struct Channel {
-    Caller owner;
+    bridge::Caller owner;
     std::vector<nlohmann::json> queued;
   };
 

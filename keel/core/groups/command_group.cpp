@@ -143,13 +143,13 @@ std::string not_available_message(std::string_view group, std::string_view comma
          " is not available on this platform yet";
 }
 
-void require_yours(Holding holding, std::string_view missing, uint64_t id) {
+void require_yours(bridge::Holding holding, std::string_view missing, uint64_t id) {
   switch (holding) {
-    case Holding::none:
+    case bridge::Holding::none:
       throw CommandError("this page " + std::string(missing) + " " + std::to_string(id));
-    case Holding::someone_elses:
+    case bridge::Holding::someone_elses:
       throw CallerNotAllowed{};
-    case Holding::yours:
+    case bridge::Holding::yours:
       return;
   }
 }

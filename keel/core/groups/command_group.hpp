@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "access/vocabulary.hpp"
-#include "groups/caller.hpp"
+#include "bridge/caller.hpp"
 #include "keel/error.hpp"
 #include "keel/plugin.hpp"
 
@@ -31,7 +31,7 @@ struct CallerNotAllowed {};
 
 // Goes on only when the caller holds the entry `id` names: throws CommandError with
 // "this page <missing> <id>" when nobody does, CallerNotAllowed when another caller does.
-void require_yours(Holding holding, std::string_view missing, uint64_t id);
+void require_yours(bridge::Holding holding, std::string_view missing, uint64_t id);
 
 // One call as a group's command sees it: the named arguments and who sent them.
 class Call {
@@ -41,7 +41,7 @@ class Call {
 
   std::string_view window_label() const { return invocation_.window_label; }
   std::string_view webview_label() const { return invocation_.webview_label; }
-  Caller caller() const {
+  bridge::Caller caller() const {
     return {invocation_.webview_label, invocation_.frame_id, invocation_.frame_origin};
   }
 

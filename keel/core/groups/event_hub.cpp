@@ -12,21 +12,21 @@ bool EventHub::valid_event_name(std::string_view event) {
   });
 }
 
-uint64_t EventHub::listen(std::string event, std::optional<std::string> target, Caller owner,
-                          uint64_t callback) {
+uint64_t EventHub::listen(std::string event, std::optional<std::string> target,
+                          bridge::Caller owner, uint64_t callback) {
   std::lock_guard lock(mutex_);
   uint64_t id = next_id_++;
   listeners_.emplace(id, Listener{std::move(event), std::move(target), std::move(owner), callback});
   return id;
 }
 
-Holding EventHub::unlisten(uint64_t id, const Caller& caller) {
+bridge::Holding EventHub::unlisten(uint64_t id, const bridge::Caller& caller) {
   std::lock_guard lock(mutex_);
   auto found = listeners_.find(id);
-  if (found == listeners_.end()) return Holding::none;
-  if (found->second.owner != caller) return Holding::someone_elses;
+  if (found == listeners_.end()) return bridge::Holding::none;
+  if (found->second.owner != caller) return bridge::Holding::someone_elses;
   listeners_.erase(found);
-  return Holding::yours;
+  return bridge::Holding::yours;
 }
 
 void EventHub::emit(std::string_view event, const nlohmann::json& payload) {
@@ -44,7 +44,7 @@ void EventHub::drop_webview(std::string_view webview) {
                 [webview](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
-void EventHub::drop_caller(const Caller& caller) {
+void EventHub::drop_caller(const bridge::Caller& caller) {
   std::lock_guard lock(mutex_);
   std::erase_if(listeners_, [&caller](const auto& entry) { return entry.second.owner == caller; });
 }
@@ -53,7 +53,7 @@ void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
                        const std::function<bool(const Listener&)>& hears) {
   struct Delivery {
     uint64_t id;
-    Caller owner;
+    bridge::Caller owner;
     uint64_t callback;
   };
   std::vector<Delivery> deliveries;

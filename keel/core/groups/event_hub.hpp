@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/caller.hpp"
+#include "bridge/caller.hpp"
 
 namespace keel::groups {
 
@@ -23,8 +23,8 @@ class EventHub {
  public:
   // Runs the page callback `callback` of the frame and document that `owner` names, with
   // `message`; answers false when the owner's web view no longer exists.
-  using Deliver =
-      std::function<bool(const Caller& owner, uint64_t callback, const nlohmann::json& message)>;
+  using Deliver = std::function<bool(const bridge::Caller& owner, uint64_t callback,
+                                     const nlohmann::json& message)>;
 
   explicit EventHub(Deliver deliver) : deliver_(std::move(deliver)) {}
 
@@ -32,10 +32,10 @@ class EventHub {
   static bool valid_event_name(std::string_view event);
 
   // The listener's id, unique for the run.
-  uint64_t listen(std::string event, std::optional<std::string> target, Caller owner,
+  uint64_t listen(std::string event, std::optional<std::string> target, bridge::Caller owner,
                   uint64_t callback);
   // Removes the listener when `caller` holds it.
-  Holding unlisten(uint64_t id, const Caller& caller);
+  bridge::Holding unlisten(uint64_t id, const bridge::Caller& caller);
 
   // Each listener's callback receives {"event", "id" (the listener's), "payload"}.
   void emit(std::string_view event, const nlohmann::json& payload);
@@ -44,13 +44,13 @@ class EventHub {
   // The page in `webview` went away (navigated or closed): its listeners go with it.
   void drop_webview(std::string_view webview);
   // The document that `caller` names is no longer shown in its frame: its listeners go.
-  void drop_caller(const Caller& caller);
+  void drop_caller(const bridge::Caller& caller);
 
  private:
   struct Listener {
     std::string event;
     std::optional<std::string> target;
-    Caller owner;
+    bridge::Caller owner;
     uint64_t callback = 0;
   };
 

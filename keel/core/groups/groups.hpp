@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "access/vocabulary.hpp"
+#include "backend/shell_ops.hpp"
 #include "groups/channel_table.hpp"
 #include "groups/command_group.hpp"
-#include "groups/environment.hpp"
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
-#include "shell_ops.hpp"
+#include "places/environment.hpp"
 
 namespace keel::groups {
 
@@ -26,30 +26,20 @@ inline constexpr std::string_view kChannelFetch =
     kChannelFetchCommand.substr(kChannelFetchCommand.find('|') + 1);
 static_assert(kChannelFetchCommand.starts_with("plugin:"));
 
-std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier);
 std::unique_ptr<Plugin> make_event_group(EventHub& events);
 std::unique_ptr<Plugin> make_window_group(ShellOps& shell);
 std::unique_ptr<Plugin> make_webview_group(ShellOps& shell);
-std::unique_ptr<Plugin> make_app_group(const Context& context, const Environment& environment,
-                                       EventHub& events);
+std::unique_ptr<Plugin> make_app_group(const Context& context,
+                                       const places::Environment& environment, EventHub& events);
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
-std::unique_ptr<Plugin> make_image_group(ResourceTable& resources, ShellOps& shell);
-std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shell,
-                                        EventHub& events);
-std::unique_ptr<Plugin> make_tray_group(ResourceTable& resources, ShellOps& shell,
-                                        EventHub& events);
 
 // Each group's vocabulary, defined beside its handlers.
-extern const access::Vocabulary kPathVocabulary;
 extern const access::Vocabulary kEventVocabulary;
 extern const access::Vocabulary kWindowVocabulary;
 extern const access::Vocabulary kWebviewVocabulary;
 extern const access::Vocabulary kAppVocabulary;
 extern const access::Vocabulary kResourcesVocabulary;
-extern const access::Vocabulary kImageVocabulary;
-extern const access::Vocabulary kMenuVocabulary;
-extern const access::Vocabulary kTrayVocabulary;
 
 // The event group's listen and unlisten, which the app group shares for its own listeners;
 // `target` nothing makes an application listener.

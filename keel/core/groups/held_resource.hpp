@@ -14,11 +14,11 @@ namespace keel::groups {
 // with id N" when the caller holds none of that type under the id, CallerNotAllowed when
 // another caller holds it.
 template <typename T>
-std::shared_ptr<T> held_resource(ResourceTable& resources, const Caller& caller, uint64_t id,
-                                 std::string_view what) {
+std::shared_ptr<T> held_resource(ResourceTable& resources, const bridge::Caller& caller,
+                                 uint64_t id, std::string_view what) {
   auto [holding, resource] = resources.find(id, caller);
   auto typed = std::dynamic_pointer_cast<T>(resource);
-  if (holding == Holding::yours && !typed) holding = Holding::none;
+  if (holding == bridge::Holding::yours && !typed) holding = bridge::Holding::none;
   require_yours(holding, "holds no " + std::string(what) + " with id", id);
   return typed;
 }

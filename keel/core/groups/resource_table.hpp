@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "groups/caller.hpp"
+#include "bridge/caller.hpp"
 
 namespace keel::groups {
 
@@ -23,16 +23,17 @@ class Resource {
 class ResourceTable {
  public:
   // The object's id, unique for the run.
-  uint64_t add(Caller owner, std::shared_ptr<Resource> resource);
+  uint64_t add(bridge::Caller owner, std::shared_ptr<Resource> resource);
   // The object when `caller` holds it.
-  std::pair<Holding, std::shared_ptr<Resource>> find(uint64_t id, const Caller& caller);
+  std::pair<bridge::Holding, std::shared_ptr<Resource>> find(uint64_t id,
+                                                             const bridge::Caller& caller);
   // Releases the object when `caller` holds it.
-  Holding close(uint64_t id, const Caller& caller);
+  bridge::Holding close(uint64_t id, const bridge::Caller& caller);
   void drop_webview(std::string_view webview);
 
  private:
   struct Entry {
-    Caller owner;
+    bridge::Caller owner;
     std::shared_ptr<Resource> resource;
   };
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell_ops.hpp"
+#include "backend/shell_ops.hpp"
 
 // In the types' own namespace, where the JSON library looks for them.
 namespace keel {

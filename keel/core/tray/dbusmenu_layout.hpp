@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "menu_entry.hpp"
+#include "backend/menu_entry.hpp"
 
 namespace keel::tray {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rgba_image.hpp"
+#include "backend/rgba_image.hpp"
 
 namespace keel::tray {
 

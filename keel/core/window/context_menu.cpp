@@ -3,15 +3,15 @@
 namespace keel::window {
 namespace {
 
-bool leads_somewhere(MenuEntry entry, bool release_build) {
+bool leads_somewhere(ContextMenuItem entry, bool release_build) {
   switch (entry) {
-    case MenuEntry::open_in_new_window:
-    case MenuEntry::download:
+    case ContextMenuItem::open_in_new_window:
+    case ContextMenuItem::download:
       return false;
-    case MenuEntry::inspect_element:
+    case ContextMenuItem::inspect_element:
       return !release_build;
-    case MenuEntry::other:
-    case MenuEntry::separator:
+    case ContextMenuItem::other:
+    case ContextMenuItem::separator:
       break;
   }
   return true;
@@ -19,14 +19,15 @@ bool leads_somewhere(MenuEntry entry, bool release_build) {
 
 }  // namespace
 
-std::vector<bool> kept_menu_entries(std::span<const MenuEntry> entries, bool release_build) {
+std::vector<bool> kept_context_menu_items(std::span<const ContextMenuItem> entries,
+                                          bool release_build) {
   std::vector<bool> kept(entries.size(), false);
   // The separator seen since the last kept entry, kept only once another entry follows it.
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t pending_separator = kNone;
   bool any_kept = false;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i] == MenuEntry::separator) {
+    if (entries[i] == ContextMenuItem::separator) {
       if (any_kept && pending_separator == kNone) pending_separator = i;
       continue;
     }

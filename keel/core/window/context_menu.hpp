@@ -6,7 +6,7 @@
 namespace keel::window {
 
 // The kinds of a web view's context menu entries that the shell decides about.
-enum class MenuEntry {
+enum class ContextMenuItem {
   other,
   separator,
   open_in_new_window,  // a link, image, frame or media in a window of its own
@@ -23,6 +23,7 @@ inline constexpr bool kReleaseBuild = false;
 // Which entries of the engine's context menu stay, in order. A window has no other windows to
 // open things in, and a download offered from the menu would be saved without asking where;
 // the engine's inspector is for developers' builds. Separators stay only between kept entries.
-std::vector<bool> kept_menu_entries(std::span<const MenuEntry> entries, bool release_build);
+std::vector<bool> kept_context_menu_items(std::span<const ContextMenuItem> entries,
+                                          bool release_build);
 
 }  // namespace keel::window

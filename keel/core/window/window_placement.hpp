@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "backend/shell_ops.hpp"
 #include "keel/config.hpp"
-#include "shell_ops.hpp"
 
 namespace keel::window {
 

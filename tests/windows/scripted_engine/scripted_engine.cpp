@@ -130,7 +130,7 @@ Handlers handlers;
 std::wstring source;  // the top document's address
 std::map<std::string, Object*> frames;
 Object* environment = nullptr;
-Object* web_view = nullptr;
+Object* webview = nullptr;
 
 HRESULT add_handler(std::vector<IUnknown*>& list, IUnknown* handler, EventRegistrationToken* token,
                     const char* name) {
@@ -363,7 +363,7 @@ HRESULT STDMETHODCALLTYPE add_filter_with_kinds(Object*, LPCWSTR uri, int contex
   return S_OK;
 }
 
-Object* make_web_view() {
+Object* make_webview() {
   static const Method* vtable = make_vtable(125, {{3, method(get_settings)},
                                                   {4, method(get_source)},
                                                   {5, method(navigate)},
@@ -403,8 +403,8 @@ HRESULT STDMETHODCALLTYPE close_controller(Object*) {
   record({{"call", "Controller.Close"}});
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE get_web_view(Object*, IUnknown** out) {
-  *out = as_unknown(web_view);
+HRESULT STDMETHODCALLTYPE get_webview(Object*, IUnknown** out) {
+  *out = as_unknown(webview);
   return S_OK;
 }
 
@@ -449,7 +449,7 @@ void play(const json& event) {
     Object* args = message_args(wide(event.value("source", "")), message);
     if (kind == "message") {
       for (auto* handler : handlers.web_message)
-        invoke(handler, as_unknown(web_view), as_unknown(args));
+        invoke(handler, as_unknown(webview), as_unknown(args));
     } else {
       Object* frame = frames.at(event.at("frame").get<std::string>());
       if (frame->item) invoke(frame->item, as_unknown(frame), as_unknown(args));
@@ -471,7 +471,7 @@ void play(const json& event) {
       }
     } else {
       for (auto* handler : handlers.frame_created)
-        invoke(handler, as_unknown(web_view), as_unknown(args));
+        invoke(handler, as_unknown(webview), as_unknown(args));
     }
   } else if (kind == "frame-destroyed") {
     destroy(frames.at(event.at("frame").get<std::string>()));
@@ -487,7 +487,7 @@ void play(const json& event) {
     Object* args = make_object(args_vtable, {kResourceArgs});
     args->item = as_unknown(request);
     for (auto* handler : handlers.resource)
-      invoke(handler, as_unknown(web_view), as_unknown(args));
+      invoke(handler, as_unknown(webview), as_unknown(args));
     json answer = {{"answer", "resource"}, {"uri", event.at("uri")}};
     if (args->item != as_unknown(request)) {
       auto* response = reinterpret_cast<Object*>(args->item);
@@ -503,20 +503,20 @@ void play(const json& event) {
     Object* args = make_object(vtable, {kNewWindowArgs});
     args->text = wide(event.at("uri").get<std::string>());
     for (auto* handler : handlers.new_window)
-      invoke(handler, as_unknown(web_view), as_unknown(args));
+      invoke(handler, as_unknown(webview), as_unknown(args));
     record({{"answer", "new-window"}, {"handled", args->flag}});
   } else if (kind == "process-failed") {
     static const Method* vtable = make_vtable(4, {{3, method(args_number)}});
     Object* args = make_object(vtable, {kProcessFailedArgs});
     args->number = event.at("kind").get<int>();
     for (auto* handler : handlers.process_failed)
-      invoke(handler, as_unknown(web_view), as_unknown(args));
+      invoke(handler, as_unknown(webview), as_unknown(args));
   } else if (kind == "navigate") {
     static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
     Object* args = make_object(vtable, {kNavigationStartingArgs});
     args->text = wide(event.at("uri").get<std::string>());
     for (auto* handler : handlers.navigation_starting)
-      invoke(handler, as_unknown(web_view), as_unknown(args));
+      invoke(handler, as_unknown(webview), as_unknown(args));
     source = args->text;
   } else if (kind == "resize" || kind == "dpi-changed") {
     int width = event.at("width").get<int>(), height = event.at("height").get<int>();
@@ -557,7 +557,7 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
                                                      {6, method(put_bounds)},
                                                      {12, method(move_focus)},
                                                      {24, method(close_controller)},
-                                                     {25, method(get_web_view)}});
+                                                     {25, method(get_webview)}});
       Object* controller = make_object(vtable, {kController});
       invoke(reinterpret_cast<IUnknown*>(lparam), S_OK, as_unknown(controller));
       return 0;
@@ -623,7 +623,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   static const Method* vtable =
       make_vtable(5, {{3, method(create_controller)}, {4, method(create_response)}});
   environment = make_object(vtable, {kEnvironment});
-  web_view = make_web_view();
+  webview = make_webview();
   keep(done);
   PostMessageW(player, WM_APP, 0, reinterpret_cast<LPARAM>(done));
   return S_OK;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../groups/fake_environment.hpp"
+#include "../places/fake_environment.hpp"
 
 namespace {
 

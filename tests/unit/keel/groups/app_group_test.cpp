@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
-#include "fake_environment.hpp"
+#include "../places/fake_environment.hpp"
 #include "group_calls.hpp"
-#include "groups/bundle_type.hpp"
 #include "groups/groups.hpp"
-#include "shell_version.hpp"
+#include "groups/shell_version.hpp"
+#include "places/bundle_type.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ class BundleType : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(info / name) << text;
   }
-  std::optional<std::string> type() { return keel::groups::bundle_type(env, info); }
+  std::optional<std::string> type() { return keel::places::bundle_type(env, info); }
 
   std::filesystem::path info =
       std::filesystem::temp_directory_path() / ("keel-dpkg-" + std::to_string(getpid()));

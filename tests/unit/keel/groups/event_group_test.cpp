@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fake_environment.hpp"
+#include "../places/fake_environment.hpp"
 #include "group_calls.hpp"
 #include "groups/groups.hpp"
 
@@ -31,10 +31,10 @@ class EventGroup : public ::testing::Test {
 
   std::vector<Delivered> delivered;
   // The owner of each delivery, in order.
-  std::vector<keel::groups::Caller> frames;
+  std::vector<keel::bridge::Caller> frames;
   std::vector<std::string> gone;
   keel::groups::EventHub hub{
-      [this](const keel::groups::Caller& owner, uint64_t callback, const json& m) {
+      [this](const keel::bridge::Caller& owner, uint64_t callback, const json& m) {
         if (std::ranges::find(gone, owner.webview) != gone.end()) return false;
         delivered.push_back({owner.webview, callback, m});
         frames.push_back(owner);
@@ -123,7 +123,7 @@ TEST_F(EventGroup, ListenersGoWithTheirPage) {
 // Each delivery names the frame and document that registered the listener, which alone may
 // run its callback.
 TEST_F(EventGroup, DeliveriesGoToTheListenersFrame) {
-  const std::vector<keel::groups::Caller> owners = {local_frame("main"), local_frame("main", 2),
+  const std::vector<keel::bridge::Caller> owners = {local_frame("main"), local_frame("main", 2),
                                                     local_frame("main", 2, "https://app.example")};
   for (const auto& owner : owners)
     call(*events, "listen", json{{"event", "tick"}, {"handler", 1}}, owner);

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groups/caller.hpp"
+#include "bridge/caller.hpp"
 #include "keel/plugin.hpp"
 
 // The main frame of local content in the window and web view `label`.
-inline keel::groups::Caller local_frame(std::string label = "main", uint64_t frame = 1,
+inline keel::bridge::Caller local_frame(std::string label = "main", uint64_t frame = 1,
                                         std::string origin = "keel://localhost") {
   return {std::move(label), frame, std::move(origin)};
 }
@@ -17,7 +17,7 @@ inline keel::groups::Caller local_frame(std::string label = "main", uint64_t fra
 // Calls a command of a built-in group as the bridge would, from the window and web view of
 // `from`, and hands back the one reply.
 inline keel::Response call(keel::Plugin& group, std::string_view command, keel::Body body,
-                           const keel::groups::Caller& from) {
+                           const keel::bridge::Caller& from) {
   std::optional<keel::Response> reply;
   keel::Invocation invocation;
   invocation.name = "plugin:" + std::string(group.name()) + "|" + std::string(command);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell_ops.hpp"
+#include "backend/shell_ops.hpp"
 
 // A desktop with no windows, web views or decoders, for tests that do not reach it or that
 // stand in for one part of it.

@@ -45,7 +45,7 @@ TEST(ChannelGroup, FetchTakesWhatHasQueuedOnTheCallersChannel) {
   keel::groups::ChannelTable table;
   auto group = keel::groups::make_channel_group(table);
   EXPECT_EQ(group->name(), "__keel");
-  auto fetch = [&](json id, const keel::groups::Caller& from = local_frame()) {
+  auto fetch = [&](json id, const keel::bridge::Caller& from = local_frame()) {
     return call(*group, keel::groups::kChannelFetch, json{{"id", id}}, from);
   };
 

@@ -202,7 +202,7 @@ class WebviewGroup : public ::testing::Test {
   std::unique_ptr<keel::Plugin> group = keel::groups::make_webview_group(shell);
 };
 
-TEST_F(WebviewGroup, ListsAndMeasuresWebViews) {
+TEST_F(WebviewGroup, ListsAndMeasuresWebviews) {
   EXPECT_EQ(value_of(call(*group, "get_all_webviews")),
             json({{{"label", "main"}, {"windowLabel", "main"}},
                   {{"label", "side"}, {"windowLabel", "main"}}}));

@@ -4,18 +4,18 @@
 
 namespace {
 
-using keel::window::kept_menu_entries;
-using keel::window::MenuEntry;
+using keel::window::ContextMenuItem;
+using keel::window::kept_context_menu_items;
 
-constexpr auto other = MenuEntry::other;
-constexpr auto separator = MenuEntry::separator;
-constexpr auto new_window = MenuEntry::open_in_new_window;
-constexpr auto download = MenuEntry::download;
-constexpr auto inspect = MenuEntry::inspect_element;
+constexpr auto other = ContextMenuItem::other;
+constexpr auto separator = ContextMenuItem::separator;
+constexpr auto new_window = ContextMenuItem::open_in_new_window;
+constexpr auto download = ContextMenuItem::download;
+constexpr auto inspect = ContextMenuItem::inspect_element;
 
 struct Case {
   const char* name;
-  std::vector<MenuEntry> entries;
+  std::vector<ContextMenuItem> entries;
   std::vector<bool> kept_in_release;
   std::vector<bool> kept_in_development;
 };
@@ -36,8 +36,8 @@ TEST(ContextMenu, DropsEntriesThatLeadNowhereAndTheSeparatorsTheyLeave) {
       {"empty", {}, {}, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kept_menu_entries(c.entries, true), c.kept_in_release) << c.name;
-    EXPECT_EQ(kept_menu_entries(c.entries, false), c.kept_in_development) << c.name;
+    EXPECT_EQ(kept_context_menu_items(c.entries, true), c.kept_in_release) << c.name;
+    EXPECT_EQ(kept_context_menu_items(c.entries, false), c.kept_in_development) << c.name;
   }
 }
 

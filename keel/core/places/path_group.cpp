@@ -1,0 +1,56 @@
+#include "places/path_group.hpp"
+
+#include <array>
+
+#include "groups/groups.hpp"
+#include "places/base_directories.hpp"
+#include "places/paths.hpp"
+
+namespace keel::places {
+
+using groups::Call;
+using groups::CommandError;
+using groups::CommandGroup;
+
+// The commands pages may ask of this group, and its default set.
+constexpr std::array<std::string_view, 8> kPathCommands = {
+    "basename", "dirname",   "extname", "is_absolute",
+    "join",     "normalize", "resolve", "resolve_directory"};
+constexpr std::array<std::string_view, 8> kPathDefaults = {
+    "resolve_directory", "resolve", "normalize", "join",
+    "dirname",           "extname", "basename",  "is_absolute"};
+constexpr access::Vocabulary kPathVocabulary{"core:path", kPathCommands, kPathDefaults};
+
+std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier) {
+  using nlohmann::json;
+  CommandGroup::Commands commands{
+      {"resolve_directory",
+       [&environment, identifier](const Call& call) {
+         auto base = base_directory(call.string("directory"), environment, identifier);
+         auto below = call.optional_string("path");
+         if (!below) return json(base);
+         std::array<std::string, 2> parts{std::move(base), std::move(*below)};
+         return json(paths::join(parts));
+       }},
+      {"resolve",
+       [&environment](const Call& call) {
+         auto cwd = environment.current_directory();
+         if (!cwd) throw CommandError("the current directory is unknown");
+         return json(paths::resolve(call.strings("paths"), *cwd));
+       }},
+      {"normalize", [](const Call& call) { return json(paths::normalize(call.string("path"))); }},
+      {"join", [](const Call& call) { return json(paths::join(call.strings("paths"))); }},
+      {"dirname", [](const Call& call) { return json(paths::dirname(call.string("path"))); }},
+      {"extname", [](const Call& call) { return json(paths::extname(call.string("path"))); }},
+      {"basename",
+       [](const Call& call) {
+         auto suffix = call.optional_string("ext").value_or("");
+         return json(paths::basename(call.string("path"), suffix));
+       }},
+      {"is_absolute",
+       [](const Call& call) { return json(paths::is_absolute(call.string("path"))); }},
+  };
+  return std::make_unique<CommandGroup>(kPathVocabulary, std::move(commands));
+}
+
+}  // namespace keel::places

@@ -1,0 +1,29 @@
+#include "tray/tray.hpp"
+
+namespace keel::tray {
+
+namespace {
+
+std::string_view button_name(TrayButton button) {
+  switch (button) {
+    case TrayButton::left:
+      return "left";
+    case TrayButton::middle:
+      return "middle";
+    case TrayButton::right:
+      return "right";
+  }
+  return "left";
+}
+
+}  // namespace
+
+nlohmann::json tray_click_payload(std::string_view id, TrayButton button,
+                                  PhysicalPosition position) {
+  return {{"id", id},
+          {"type", "click"},
+          {"button", button_name(button)},
+          {"position", {{"x", position.x}, {"y", position.y}}}};
+}
+
+}  // namespace keel::tray

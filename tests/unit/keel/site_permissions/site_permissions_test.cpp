@@ -1,0 +1,96 @@
+#include "site_permissions/site_permissions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "site_permissions/texts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace keel::site_permissions;
+
+class SitePermissionsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() /
+        ("keel-permissions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path file() const { return folder_ / "permissions.json"; }
+
+  fs::path folder_;
+};
+
+TEST_F(SitePermissionsFile, AnswersAreKeptForTheNextRunAndNoTemporaryFileStays) {
+  {
+    SitePermissions first(folder_.string());  // no folder yet
+    EXPECT_EQ(first.answers(), Answers{});
+    EXPECT_EQ(first.remember("https://app.example.com", {Capability::notifications}, true),
+              std::nullopt);
+  }
+  SitePermissions second(folder_.string());
+  EXPECT_EQ(second.answers(),
+            (Answers{{"https://app.example.com", {{Capability::notifications, true}}}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SitePermissionsFile, AMalformedFileIsSetAsideWithAWarningAndReplacedAtTheNextAnswer) {
+  fs::create_directories(folder_);
+  std::ofstream(file()) << "{\"version\": 1, \"origins\": {";
+  ::testing::internal::CaptureStderr();
+  SitePermissions permissions(folder_.string());
+  std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(permissions.answers(), Answers{});
+  EXPECT_NE(warning.find(file().string()), std::string::npos) << warning;
+  EXPECT_EQ(permissions.remember("https://a.example", {Capability::camera}, false), std::nullopt);
+  std::ifstream in(file());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(parse_answers(text.str()).answers,
+            (Answers{{"https://a.example", {{Capability::camera, false}}}}));
+}
+
+TEST_F(SitePermissionsFile, AnUnwritableFolderKeepsTheAnswerForThisRunAndSaysWhy) {
+  // A file stands where the folder should be.
+  std::ofstream(folder_.string()) << "not a folder";
+  SitePermissions permissions(folder_.string());
+  EXPECT_TRUE(permissions.remember("https://a.example", {Capability::camera}, true));
+  EXPECT_EQ(permissions.answers(), (Answers{{"https://a.example", {{Capability::camera, true}}}}));
+  fs::remove(folder_);
+}
+
+struct PromptCase {
+  Request request;
+  const char* question;
+};
+
+class Prompts : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(Prompts, NameTheSiteAndWhatItWants) {
+  auto prompt = prompt_for("Corvane", "https://app.example.com", GetParam().request);
+  EXPECT_EQ(prompt.question, GetParam().question);
+  EXPECT_EQ(prompt.detail, "Corvane remembers your answer for this site.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Prompts,
+    ::testing::Values(
+        PromptCase{{Capability::notifications}, "Allow app.example.com to show notifications?"},
+        PromptCase{{Capability::camera}, "Allow app.example.com to use your camera?"},
+        PromptCase{{Capability::microphone}, "Allow app.example.com to use your microphone?"},
+        PromptCase{{Capability::camera, Capability::microphone},
+                   "Allow app.example.com to use your camera and microphone?"}));
+
+TEST(PromptSite, KeepsAPortThatIsNotTheDefault) {
+  EXPECT_EQ(prompt_for("Corvane", "http://127.0.0.1:8080", {Capability::camera}).question,
+            "Allow 127.0.0.1:8080 to use your camera?");
+}
+
+}  // namespace
