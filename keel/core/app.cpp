@@ -112,8 +112,12 @@ void App::caller_left(const bridge::Caller& caller) {
   events_.drop_caller(caller);
 }
 
-void App::window_closed() {
-  if (--open_windows_ == 0) backend_->quit_loop(0);
+void App::window_opened(window::WindowKind kind) {
+  if (window::keeps_program_running(kind)) ++open_windows_;
+}
+
+void App::window_closed(window::WindowKind kind) {
+  if (window::keeps_program_running(kind) && --open_windows_ == 0) backend_->quit_loop(0);
 }
 
 }  // namespace keel

@@ -18,6 +18,7 @@
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
 #include "places/environment.hpp"
+#include "window/popup.hpp"
 
 namespace keel {
 
@@ -67,9 +68,10 @@ class App final : public Runtime {
 
   // Called by the backend when the program is launched again while this process runs.
   void launched_again();
-  // Called by the backend; closing the last window ends the loop.
-  void window_opened() { ++open_windows_; }
-  void window_closed();
+  // Called by the backend for every window it opens and closes; closing the last window that
+  // keeps the program running (see window::keeps_program_running) ends the loop.
+  void window_opened(window::WindowKind kind);
+  void window_closed(window::WindowKind kind);
   // Called by the backend when the page in a web view goes, to another document or with its
   // web view: what the page held in the shell goes with it.
   void page_left(std::string_view webview_label);

@@ -35,7 +35,7 @@ ErrorPages::~ErrorPages() {
 }
 
 void ErrorPages::watch(WebKitWebView* view) {
-  watched_[view] = Watched{};
+  watched_[view] = pages::PageRecovery{};
   // Only the main frame's failures come here; a subresource or an iframe fails inside its page.
   g_signal_connect(view, "load-failed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, const char* address,
@@ -78,10 +78,9 @@ void ErrorPages::show(WebKitWebView* view, pages::LoadFailure failure, const cha
   // stands in for. Without a base address the page would be a blank document, which a reload
   // from the page's own button would leave blank.
   webkit_web_view_load_alternate_html(view, html.c_str(), address, address);
-  auto& watched = watched_[view];
-  watched.shown = Shown::error_page_requested;
-  watched.retry_when_network_returns = pages::retried_when_network_returns(failure);
-  if (watched.retry_when_network_returns && !monitor_) {
+  auto& recovery = watched_[view];
+  recovery.error_page_requested(failure);
+  if (recovery.waits_for_network() && !monitor_) {
     monitor_ = g_network_monitor_get_default();
     monitor_handler_ =
         g_signal_connect(monitor_, "network-changed",
@@ -93,12 +92,11 @@ void ErrorPages::show(WebKitWebView* view, pages::LoadFailure failure, const cha
 }
 
 void ErrorPages::committed(WebKitWebView* view) {
-  auto& shown = watched_[view].shown;
-  shown = shown == Shown::error_page_requested ? Shown::error_page : Shown::page;
+  watched_[view].committed();
 }
 
 void ErrorPages::crashed(WebKitWebView* view) {
-  switch (watched_[view].crashes.crashed()) {
+  switch (watched_[view].crashed()) {
     case pages::CrashRecovery::Response::reload:
       webkit_web_view_reload(view);
       break;
@@ -114,10 +112,8 @@ void ErrorPages::crashed(WebKitWebView* view) {
 
 void ErrorPages::network_changed(bool available) {
   if (!available) return;
-  for (auto& [view, watched] : watched_) {
-    if (watched.shown == Shown::error_page && watched.retry_when_network_returns) {
-      webkit_web_view_reload(view);
-    }
+  for (const auto& [view, recovery] : watched_) {
+    if (recovery.reloads_when_network_returns()) webkit_web_view_reload(view);
   }
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "keel/context.hpp"
-#include "pages/crash_recovery.hpp"
 #include "pages/error_page.hpp"
+#include "pages/page_recovery.hpp"
 
 namespace keel::gtk {
 
@@ -15,10 +15,9 @@ namespace keel::gtk {
 // cancelled or given up by a policy decision (a download, another navigation).
 std::optional<pages::LoadFailure> load_failure_of(const GError* error);
 
-// Shows keel's error page in place of a main-frame document that fails to load, and reloads
-// the web views that show it when the desktop reports that the network is back. The network
-// monitor is started only when a first page has failed. A web view whose web process crashed
-// reloads, or shows the error page when it crashes again soon.
+// Runs pages::PageRecovery for each web view: shows keel's error page in place of a main-frame
+// document that fails to load or a page that crashed, and reloads when the rule says so. The
+// network monitor is started only when a first page waits for the network.
 class ErrorPages {
  public:
   // `context` must outlive this.
@@ -30,20 +29,13 @@ class ErrorPages {
   void watch(WebKitWebView* view);
 
  private:
-  enum class Shown { page, error_page_requested, error_page };
-  struct Watched {
-    Shown shown = Shown::page;
-    bool retry_when_network_returns = false;
-    pages::CrashRecovery crashes;
-  };
-
   void show(WebKitWebView* view, pages::LoadFailure failure, const char* address);
   void committed(WebKitWebView* view);
   void crashed(WebKitWebView* view);
   void network_changed(bool available);
 
   const Context& context_;
-  std::map<WebKitWebView*, Watched> watched_;
+  std::map<WebKitWebView*, pages::PageRecovery> watched_;
   GNetworkMonitor* monitor_ = nullptr;
   gulong monitor_handler_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "gtk_backend.hpp"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,15 +13,15 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
-#include "content_size.hpp"
 #include "context_menus.hpp"
 #include "desktop_notifications.hpp"
-#include "downloads.hpp"
+#include "gtk_window.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "site_permissions/policy.hpp"
 #include "testing_hooks.hpp"
 #include "web_context.hpp"
+#include "webview_setup.hpp"
 #include "window_input.hpp"
 
 namespace keel::gtk {
@@ -30,118 +29,12 @@ namespace {
 
 constexpr char kLabelKey[] = "keel-label";
 constexpr char kKindKey[] = "keel-window-kind";
-constexpr char kWaitingPaintKey[] = "keel-waiting-paint";
 
 testing::WebviewHook webview_hook = nullptr;
 testing::AppHook app_hook = nullptr;
 
 const char* label_of(WebKitWebView* view) {
   return static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey));
-}
-
-void apply_geometry(GtkWindow* window, const WindowConfig& config) {
-  // GTK sizes are logical pixels: the display's scale factor is applied by GDK.
-  gtk_window_set_default_size(window, static_cast<int>(config.width),
-                              static_cast<int>(config.height));
-  GdkGeometry hints{};
-  int mask = 0;
-  if (config.min_width || config.min_height) {
-    hints.min_width = static_cast<int>(config.min_width.value_or(0));
-    hints.min_height = static_cast<int>(config.min_height.value_or(0));
-    mask |= GDK_HINT_MIN_SIZE;
-  }
-  if (config.max_width || config.max_height) {
-    hints.max_width = config.max_width ? static_cast<int>(*config.max_width) : G_MAXINT;
-    hints.max_height = config.max_height ? static_cast<int>(*config.max_height) : G_MAXINT;
-    mask |= GDK_HINT_MAX_SIZE;
-  }
-  if (mask != 0) set_content_size_limits(window, hints, GdkWindowHints(mask));
-  if (config.x && config.y) {
-    gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
-  } else if (config.center) {
-    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  }
-}
-
-void apply_switches(GtkWindow* window, const WindowConfig& config) {
-  gtk_window_set_title(window, config.title.c_str());
-  gtk_window_set_resizable(window, config.resizable);
-  gtk_window_set_decorated(window, config.decorations);
-  gtk_window_set_deletable(window, config.closable);
-  gtk_window_set_accept_focus(window, config.focusable);
-  gtk_window_set_focus_on_map(window, config.focus);
-  gtk_window_set_keep_above(window, config.always_on_top);
-  gtk_window_set_keep_below(window, config.always_on_bottom);
-  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
-  if (config.visible_on_all_workspaces) gtk_window_stick(window);
-  if (config.maximized) gtk_window_maximize(window);
-  if (config.fullscreen) gtk_window_fullscreen(window);
-  if (config.theme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                 *config.theme == Theme::dark, nullptr);
-  }
-}
-
-void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
-  if (!icon || icon->rgba.size() != size_t{icon->width} * icon->height * 4) return;
-  // The pixels are constant data that outlive every window: referenced, not copied.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
-      icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
-      static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
-}
-
-// Until its web view is in, a window shows the colour that the web view shows first, so that
-// nothing changes colour when the view arrives. A transparent window paints nothing. Taken off
-// once the view is in: a menu bar above the view shows the theme's colour.
-void paint_like_its_webview(GtkWindow* window, const WindowConfig& config) {
-  if (config.transparent) return;
-  Color colour = config.background_color.value_or(Color{255, 255, 255, 255});
-  char css[96];
-  std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }",
-                unsigned{colour.red}, unsigned{colour.green}, unsigned{colour.blue},
-                colour.alpha / 255.0);
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
-                                 GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_set_data_full(G_OBJECT(window), kWaitingPaintKey, provider, g_object_unref);
-}
-
-void stop_painting_like_webview(GtkWindow* window) {
-  auto* provider =
-      static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(window), kWaitingPaintKey));
-  if (!provider) return;
-  gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), provider);
-  g_object_set_data(G_OBJECT(window), kWaitingPaintKey, nullptr);
-}
-
-WebKitWebView* make_webview(WebKitWebContext* shared, const std::filesystem::path& extension,
-                            App& app, const WindowConfig& config) {
-  WebKitWebContext* context = shared;
-  if (config.incognito) {
-    context = make_ephemeral_web_context();
-    register_app_scheme(context, app.context());
-    load_bridge_extension(context, extension, app);
-    ask_where_to_save_downloads(context, app);
-  }
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
-  if (context != shared) g_object_unref(context);
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
-  webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
-  if (config.user_agent) webkit_settings_set_user_agent(settings, config.user_agent->c_str());
-  if (config.background_color) {
-    const auto& c = *config.background_color;
-    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
-    webkit_web_view_set_background_color(view, &rgba);
-  } else if (config.transparent) {
-    GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view, &clear);
-  }
-  return view;
 }
 
 // A delivery on its way to the web process, for the listener's owner.
@@ -224,9 +117,7 @@ void GtkBackend::start_engine() {
   web_context_ = make_web_context(*engine_folders_);
   permission_requests_.emplace(app_.context(), engine_folders_->data);
   permission_requests_->tell_notification_answers(web_context_);
-  register_app_scheme(web_context_, app_.context());
-  ask_where_to_save_downloads(web_context_, app_);
-  load_bridge_extension(web_context_, extension_folder_, app_);
+  equip_web_context(web_context_, extension_folder_, app_);
 }
 
 gboolean GtkBackend::first_frame_drawn(GtkWidget* window, cairo_t*, gpointer self) {
@@ -296,23 +187,8 @@ void GtkBackend::quit_loop(int status) {
 }
 
 std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
-  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  apply_geometry(window, config);
-  apply_switches(window, config);
-  apply_icon(window, app_.context().default_window_icon);
-  if (config.transparent) {
-    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
-      gtk_widget_set_visual(GTK_WIDGET(window), visual);
-    }
-    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
-  }
-
-  paint_like_its_webview(window, config);
-  // Only defined windows keep the program running; popups close with their opener's window.
-  app_.window_opened();
-  g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](App* app) { app->window_closed(); }),
-                           &app_);
+  GtkWindow* window = make_window(config, app_.context().default_window_icon);
+  report_to_app(window, app_, window::WindowKind::defined);
   if (config.visible) {
     gtk_window_present(window);
   }
@@ -378,13 +254,13 @@ WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {
   auto kind = static_cast<window::WindowKind>(
       GPOINTER_TO_INT(g_object_get_data(G_OBJECT(opener), kKindKey)));
   if (!window::may_open_popup(kind)) return nullptr;
-  std::vector<std::string> taken = shell_ops_.window_labels();
-  for (const auto& defined : app_.context().config.app.windows)
-    taken.push_back(defined.label);
+  std::string label =
+      popup_labels_.next(app_.context().config.app.windows, shell_ops_.window_labels());
   // Related: the same web process and session, so the opener and the popup know each other.
   auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
-  host(make_popup_window(opener, popup), popup, popup_labels_.next(taken),
-       window::WindowKind::popup);
+  GtkWindow* window = make_popup_window(opener, popup);
+  report_to_app(window, app_, window::WindowKind::popup);
+  host(window, popup, label, window::WindowKind::popup);
   // A popup has no home site of its own: nothing it asks for is granted.
   permission_requests_->watch(popup, std::nullopt);
   return popup;

@@ -1,7 +1,5 @@
 #include "permission_requests.hpp"
 
-#include <cstdio>
-
 #include "permission_prompt.hpp"
 #include "site_permissions/policy.hpp"
 #include "site_permissions/texts.hpp"
@@ -118,15 +116,10 @@ gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequ
 void PermissionRequests::answered(WebKitWebView* view, WebKitPermissionRequest* request,
                                   const std::string& origin, const site_permissions::Request& asked,
                                   std::optional<bool> allowed) {
-  // A prompt closed unanswered refuses this once and is asked again next time.
-  if (allowed) {
-    if (auto error = site_permissions_.remember(origin, asked, *allowed)) {
-      std::fprintf(stderr, "the permission answer holds for this run only: %s\n",
-                   error->description.c_str());
-    }
-    enable_media_streams(view);
-  }
-  if (allowed == true) {
+  bool granted = site_permissions::settle_prompt(site_permissions_, origin, asked, allowed);
+  // The answer may end the page's reach to the camera and microphone.
+  enable_media_streams(view);
+  if (granted) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

@@ -354,7 +354,7 @@ void WebviewHost::crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
     return;
   }
-  switch (crashes_.crashed()) {
+  switch (recovery_.crashed()) {
     case pages::CrashRecovery::Response::reload:
       webview_->Reload();
       break;
@@ -370,6 +370,7 @@ void WebviewHost::crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       stand_in_ = StandIn{address, std::move(html)};
       add_request_filter(address);
       webview_->Navigate(address.c_str());
+      recovery_.error_page_requested(pages::LoadFailure::crashed);
       break;
     }
   }

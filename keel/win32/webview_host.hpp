@@ -10,7 +10,7 @@
 
 #include "app.hpp"
 #include "bridge/frame_documents.hpp"
-#include "pages/crash_recovery.hpp"
+#include "pages/page_recovery.hpp"
 #include "webview2_com.hpp"
 
 namespace keel::win32 {
@@ -73,7 +73,7 @@ class WebviewHost {
   static constexpr uint64_t kTopDocument = 1;
   std::map<uint64_t, Microsoft::WRL::ComPtr<ICoreWebView2Frame2>> frames_;
   bridge::FrameDocuments documents_{kTopDocument + 1};
-  pages::CrashRecovery crashes_;
+  pages::PageRecovery recovery_;
   // The error page that stands in for the document at its address, served once when the
   // engine asks for that address.
   struct StandIn {

@@ -78,7 +78,7 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
                             hosts_.erase(label);
                             windows_.erase(label);
                             app_.page_left(label);
-                            app_.window_closed();
+                            app_.window_closed(window::WindowKind::defined);
                           },
                           [this, label = config.label] {
                             if (auto* host = host_of(label)) host->fit();
@@ -90,7 +90,7 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
       create_main_window(config, app_.context().default_window_icon, std::move(events), failure);
   if (!window) return Error{failure};
   windows_[config.label] = window;
-  app_.window_opened();
+  app_.window_opened(window::WindowKind::defined);
   return attach_webview(window, config);
 }
 

@@ -1,5 +1,6 @@
 #include "site_permissions/policy.hpp"
 
+#include <cstdio>
 #include <variant>
 
 #include "keel/url.hpp"
@@ -62,6 +63,16 @@ void remember(Answers& answers, const std::string& origin, const Request& reques
   auto& site = answers[origin];
   for (auto capability : request)
     site.emplace(capability, allowed);
+}
+
+bool settle_prompt(SitePermissions& permissions, const std::string& origin, const Request& request,
+                   std::optional<bool> answer) {
+  if (!answer) return false;
+  if (auto error = permissions.remember(origin, request, *answer)) {
+    std::fprintf(stderr, "the permission answer holds for this run only: %s\n",
+                 error->description.c_str());
+  }
+  return *answer;
 }
 
 }  // namespace keel::site_permissions

@@ -7,6 +7,7 @@
 #include "keel/config.hpp"
 #include "site_permissions/answers.hpp"
 #include "site_permissions/capability.hpp"
+#include "site_permissions/site_permissions.hpp"
 
 namespace keel::site_permissions {
 
@@ -31,6 +32,13 @@ bool media_streams_enabled(const std::optional<std::string>& home, std::string_v
 // Keeps the user's answer to a request of `origin` for each of its capabilities not answered
 // before; one that was answered keeps its answer.
 void remember(Answers& answers, const std::string& origin, const Request& request, bool allowed);
+
+// What the user's answer to a prompt for `request` of `origin` does. An answer grants or refuses
+// the request and is kept in `permissions`; one that cannot be written holds for this run only,
+// with a warning on stderr. A prompt closed unanswered refuses this once and keeps nothing, so
+// that it is asked again next time. True when the request is granted.
+bool settle_prompt(SitePermissions& permissions, const std::string& origin, const Request& request,
+                   std::optional<bool> answer);
 
 // The origin of the document at `document_url`; nothing for an address without a site origin.
 std::optional<std::string> site_origin(std::string_view document_url);

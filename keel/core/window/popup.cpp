@@ -29,6 +29,10 @@ bool may_open_popup(WindowKind requester) {
   return requester == WindowKind::defined;
 }
 
+bool keeps_program_running(WindowKind kind) {
+  return kind == WindowKind::defined;
+}
+
 LocalContent local_content_in(WindowKind kind) {
   return kind == WindowKind::defined ? LocalContent::by_origin : LocalContent::never;
 }
@@ -42,10 +46,14 @@ LogicalRect popup_geometry(const PopupFeatures& asked, const LogicalRect& opener
   return {across.start, down.start, across.length, down.length};
 }
 
-std::string PopupLabels::next(std::span<const std::string> taken) {
+std::string PopupLabels::next(std::span<const WindowConfig> defined,
+                              std::span<const std::string> open) {
   for (;;) {
     std::string label = "popup-" + std::to_string(++issued_);
-    if (std::find(taken.begin(), taken.end(), label) == taken.end()) return label;
+    bool taken = std::find(open.begin(), open.end(), label) != open.end() ||
+                 std::any_of(defined.begin(), defined.end(),
+                             [&](const WindowConfig& window) { return window.label == label; });
+    if (!taken) return label;
   }
 }
 

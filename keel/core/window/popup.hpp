@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "keel/config.hpp"
 #include "keel/grant_checker.hpp"
 
 namespace keel::window {
@@ -16,6 +17,10 @@ enum class WindowKind { defined, popup };
 // Whether a page's request for a new window opens a popup: from a defined window it does, from
 // a popup it is refused, so that popups stay one level deep.
 bool may_open_popup(WindowKind requester);
+
+// Whether a window of `kind` keeps the program running while it is open: a defined window does;
+// a popup does not, as it closes with its opener's window.
+bool keeps_program_running(WindowKind kind);
 
 // What a page in a window of `kind` may count as for the grant check. A popup's pages are remote
 // whatever they load: any site can open one, at any address.
@@ -44,12 +49,12 @@ inline constexpr int32_t kPopupMinHeight = 150;
 LogicalRect popup_geometry(const PopupFeatures& asked, const LogicalRect& opener,
                            const LogicalRect& work_area);
 
-// Gives each popup its own label, "popup-1", "popup-2", ...: never one of `taken` (the labels of
-// the windows that are open or defined), never "main", and never one used before in this run,
-// so that nothing meant for a closed popup reaches a later one.
+// Gives each popup its own label, "popup-1", "popup-2", ...: never the label of a `defined`
+// window or of an `open` one, never "main", and never one used before in this run, so that
+// nothing meant for a closed popup reaches a later one.
 class PopupLabels {
  public:
-  std::string next(std::span<const std::string> taken);
+  std::string next(std::span<const WindowConfig> defined, std::span<const std::string> open);
 
  private:
   uint64_t issued_ = 0;

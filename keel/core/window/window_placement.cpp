@@ -24,14 +24,27 @@ ContentLimits content_limits(const WindowConfig& window, double scale) {
   return limits;
 }
 
+Opening opening_of(const WindowConfig& window) {
+  if (window.x && window.y) return Opening::at_position;
+  return window.center ? Opening::centred : Opening::anywhere;
+}
+
+PhysicalPosition defined_position(const WindowConfig& window, double scale) {
+  return PhysicalPosition{static_cast<int32_t>(std::lround(window.x.value_or(0) * scale)),
+                          static_cast<int32_t>(std::lround(window.y.value_or(0) * scale))};
+}
+
 std::optional<PhysicalPosition> opening_position(const WindowConfig& window, double scale,
                                                  PhysicalSize outer,
                                                  const PhysicalRect& work_area) {
-  if (window.x && window.y) {
-    return PhysicalPosition{static_cast<int32_t>(std::lround(*window.x * scale)),
-                            static_cast<int32_t>(std::lround(*window.y * scale))};
+  switch (opening_of(window)) {
+    case Opening::at_position:
+      return defined_position(window, scale);
+    case Opening::anywhere:
+      return std::nullopt;
+    case Opening::centred:
+      break;
   }
-  if (!window.center) return std::nullopt;
   // A window larger than the work area keeps its top-left corner on it.
   auto centre = [](int32_t start, uint32_t room, uint32_t size) {
     return size >= room ? start : start + static_cast<int32_t>((room - size) / 2);

@@ -24,9 +24,17 @@ struct ContentLimits {
 };
 ContentLimits content_limits(const WindowConfig& window, double scale);
 
-// Where a window of `outer` size opens: at the definition's position when it has one,
-// otherwise centred on `work_area` (the monitor's part not taken by task bars) when the
-// definition asks for centring, otherwise nowhere in particular.
+// How a window opens: at the definition's position when it gives both x and y, otherwise centred
+// on its monitor's work area (the part not taken by task bars) when the definition asks for
+// centring, otherwise wherever the desktop puts it.
+enum class Opening { at_position, centred, anywhere };
+Opening opening_of(const WindowConfig& window);
+
+// The definition's position at `scale`, rounded to whole physical pixels; for a window that
+// opens Opening::at_position.
+PhysicalPosition defined_position(const WindowConfig& window, double scale);
+
+// Where a window of `outer` size opens (see opening_of) on `work_area`; nothing for anywhere.
 std::optional<PhysicalPosition> opening_position(const WindowConfig& window, double scale,
                                                  PhysicalSize outer, const PhysicalRect& work_area);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "site_permissions/policy.hpp"
 #include "site_permissions/texts.hpp"
 
 namespace {
@@ -63,6 +64,38 @@ TEST_F(SitePermissionsFile, AnUnwritableFolderKeepsTheAnswerForThisRunAndSaysWhy
   SitePermissions permissions(folder_.string());
   EXPECT_TRUE(permissions.remember("https://a.example", {Capability::camera}, true));
   EXPECT_EQ(permissions.answers(), (Answers{{"https://a.example", {{Capability::camera, true}}}}));
+  fs::remove(folder_);
+}
+
+TEST_F(SitePermissionsFile, APromptsAnswerIsKeptAndOneClosedUnansweredRefusesOnlyThisOnce) {
+  struct Case {
+    std::optional<bool> answer;
+    bool granted;
+    Answers kept;
+  };
+  const Case cases[] = {
+      {true, true, {{"https://a.example", {{Capability::camera, true}}}}},
+      {false, false, {{"https://a.example", {{Capability::camera, false}}}}},
+      {std::nullopt, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer ? (*c.answer ? "allowed" : "denied") : "closed");
+    fs::remove_all(folder_);
+    SitePermissions permissions(folder_.string());
+    EXPECT_EQ(settle_prompt(permissions, "https://a.example", {Capability::camera}, c.answer),
+              c.granted);
+    EXPECT_EQ(permissions.answers(), c.kept);
+    EXPECT_EQ(SitePermissions(folder_.string()).answers(), c.kept);  // what the next run reads
+  }
+}
+
+TEST_F(SitePermissionsFile, AnAnswerThatCannotBeWrittenStillCountsWithAWarning) {
+  std::ofstream(folder_.string()) << "not a folder";
+  SitePermissions permissions(folder_.string());
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(settle_prompt(permissions, "https://a.example", {Capability::camera}, true));
+  std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("holds for this run only"), std::string::npos) << warning;
   fs::remove(folder_);
 }
 

@@ -12,6 +12,11 @@ TEST(Popup, OnlyADefinedWindowOpensOne) {
   EXPECT_FALSE(may_open_popup(WindowKind::popup));
 }
 
+TEST(Popup, OnlyADefinedWindowKeepsTheProgramRunning) {
+  EXPECT_TRUE(keeps_program_running(WindowKind::defined));
+  EXPECT_FALSE(keeps_program_running(WindowKind::popup));
+}
+
 TEST(Popup, ItsPagesAreNeverLocal) {
   EXPECT_EQ(local_content_in(WindowKind::defined), LocalContent::by_origin);
   EXPECT_EQ(local_content_in(WindowKind::popup), LocalContent::never);
@@ -53,13 +58,16 @@ TEST(Popup, GeometryFromTheFeaturesWithinTheWorkArea) {
   }
 }
 
-TEST(Popup, LabelsAreNewEachTimeAndSkipTakenOnes) {
+TEST(Popup, LabelsAreNewEachTimeAndSkipOpenAndDefinedOnes) {
   PopupLabels labels;
-  std::vector<std::string> taken{"main", "popup-2"};
-  EXPECT_EQ(labels.next(taken), "popup-1");
-  EXPECT_EQ(labels.next(taken), "popup-3");
+  std::vector<WindowConfig> defined(2);
+  defined[0].label = "main";
+  defined[1].label = "popup-3";  // defined, not open yet
+  std::vector<std::string> open{"main", "popup-2"};
+  EXPECT_EQ(labels.next(defined, open), "popup-1");
+  EXPECT_EQ(labels.next(defined, open), "popup-4");
   // A closed popup's label is not given again.
-  EXPECT_EQ(labels.next({}), "popup-4");
+  EXPECT_EQ(labels.next({}, {}), "popup-5");
 }
 
 TEST(Popup, TitledByItsPageOrItsAddress) {

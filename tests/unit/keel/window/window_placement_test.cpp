@@ -42,6 +42,25 @@ TEST(WindowPlacement, MinimumScalesAndNoMaximumMeansNone) {
   EXPECT_GT(limits.max->height, 1000000u) << "the other side stays open";
 }
 
+TEST(WindowPlacement, APositionNeedsBothCoordinatesAndOutranksCentring) {
+  struct Case {
+    std::optional<double> x, y;
+    bool center;
+    Opening opening;
+  };
+  for (auto c : {Case{10, 20, false, Opening::at_position},
+                 Case{10, 20, true, Opening::at_position}, Case{0, 0, false, Opening::at_position},
+                 Case{10, {}, true, Opening::centred}, Case{{}, 20, false, Opening::anywhere},
+                 Case{{}, {}, true, Opening::centred}, Case{{}, {}, false, Opening::anywhere}}) {
+    WindowConfig window;
+    window.x = c.x;
+    window.y = c.y;
+    window.center = c.center;
+    EXPECT_EQ(opening_of(window), c.opening)
+        << c.x.value_or(-1) << ", " << c.y.value_or(-1) << (c.center ? " centred" : "");
+  }
+}
+
 TEST(WindowPlacement, CentredOnTheWorkArea) {
   PhysicalRect work{{1920, 40}, {1920, 1040}};  // a second monitor, task bar on top
   auto at = opening_position(main_window(), 1, {1116, 839}, work);
