@@ -3,13 +3,14 @@
 #include <shlwapi.h>
 
 #include "assets/window_url.hpp"
+#include "bridge/caller_origin.hpp"
+#include "bridge/web_message.hpp"
 #include "com_callback.hpp"
 #include "keel/app_origin.hpp"
 #include "keel/fatal.hpp"
 #include "keel/serve.hpp"
 #include "pages/error_page.hpp"
 #include "system/win32/win32_text.hpp"
-#include "web_message_bridge.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -117,7 +118,7 @@ void WebviewHost::apply_settings() {
 
 void WebviewHost::add_bridge() {
   std::wstring script =
-      system::to_wide(document_script(app_.bridge().run_key(), app_.page_scripts()));
+      system::to_wide(bridge::document_script(app_.bridge().run_key(), app_.page_scripts()));
   // The window's address is loaded once the engine holds the script, so that its first
   // document has the bridge too.
   auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
@@ -212,14 +213,14 @@ void WebviewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args,
   // Without the engine's word for the sending document, the sender is nobody's: remote.
   if (FAILED(args->get_Source(&source))) source = nullptr;
   if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-  auto sender = sender_of(take(source), config_.label, kTopDocument);
+  auto sender = bridge::sender_of(take(source), config_.label, kTopDocument);
   if (frame) {
     auto document = documents_.caller_document(*frame, sender.frame_origin);
     if (!document) return;  // its document has gone
     sender.frame_id = *document;
   }
   uint64_t document = sender.frame_id;
-  auto call = read_web_message(take(json), std::move(sender));
+  auto call = bridge::read_web_message(take(json), std::move(sender));
   std::string origin = call.request.sender.frame_origin;
   uint64_t id = call.id.value_or(0);
   app_.bridge().handle(std::move(call.request), [this, document, origin, id](Response response) {
@@ -229,13 +230,13 @@ void WebviewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args,
 
 void WebviewHost::reply(uint64_t document, const std::string& origin, uint64_t id,
                         const Response& response) {
-  post(document, origin, reply_message(id, response));
+  post(document, origin, bridge::reply_message(id, response));
 }
 
 bool WebviewHost::deliver(const bridge::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) {
   return post(listener.frame, listener.origin,
-              event_message(callback_id, listener.origin, payload));
+              bridge::event_message(callback_id, listener.origin, payload));
 }
 
 bool WebviewHost::post(uint64_t document, const std::string& origin, const std::string& message) {
