@@ -1,6 +1,8 @@
 #include "app_scheme.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/window_url.hpp"
@@ -12,13 +14,12 @@ namespace {
 
 constexpr char kCreationOrigin[] = "keel-creation-origin";
 
-// A view that recorded no origin (one the engine opened by itself) is trusted no further than
-// the app-local origin.
 std::string allowed_origin(WebKitURISchemeRequest* request) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* origin =
       view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kCreationOrigin)) : nullptr;
-  return origin ? origin : std::string(kAppOrigin);
+  return assets::allowed_origin_recorded(origin ? std::optional<std::string_view>(origin)
+                                                : std::nullopt);
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {

@@ -4,21 +4,22 @@
 #include <wrl/client.h>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "app.hpp"
-#include "bridge/frame_documents.hpp"
+#include "app_host.hpp"
+#include "frame_tracker.hpp"
 #include "pages/page_recovery.hpp"
 #include "webview2_com.hpp"
 
 namespace keel::win32 {
 
 // One window's web view on the engine: it fills the window's client area, follows its focus,
-// loads the window's address, carries the bridge's calls and replies, serves the app-local
-// origin and keeps the engine from opening windows of its own. It decides nothing: the bridge,
-// the serving function and the crash rule are keel's.
+// loads the window's address, carries the bridge's calls and replies (to its iframes through
+// frame_tracker.hpp), serves the app-local origin (app_host.hpp) and keeps the engine from
+// opening windows of its own. It decides nothing: the bridge, the serving rules and the crash
+// rule are keel's.
 class WebviewHost {
  public:
   // `app` and `config` outlive the host.
@@ -37,27 +38,22 @@ class WebviewHost {
   void focus();
   // Sends an event to the page callback `callback_id` in the frame of `listener`, to be run only
   // by a document of the listener's origin. False when that frame is gone or no longer shows
-  // the listener's document (for the top document: one of the listener's origin): nothing is
-  // sent.
+  // the listener's document (for the top document: one of the listener's origin), or when that
+  // origin is opaque: nothing is sent.
   bool deliver(const bridge::Caller& listener, uint64_t callback_id, const nlohmann::json& payload);
 
  private:
   void attach(ICoreWebView2Controller* controller);
   void apply_settings();
   void add_bridge();
-  void watch_frames();
-  void track_frame(ICoreWebView2FrameCreatedEventArgs* args);
-  void serve_app_origin();
   void refuse_new_windows();
   void recover_from_crashes();
   void follow_documents();
 
-  // A web message of the top document, or of the iframe that has key `frame` in documents_.
+  // A web message of the top document, or of the iframe that has key `frame` in frames_.
   void on_call(ICoreWebView2WebMessageReceivedEventArgs* args, std::optional<uint64_t> frame);
-  HRESULT add_request_filter(const std::wstring& uri);
   void reply(uint64_t document, const std::string& origin, uint64_t id, const Response& response);
   bool post(uint64_t document, const std::string& origin, const std::string& message);
-  void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
   App& app_;
@@ -66,21 +62,13 @@ class WebviewHost {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
-  // The page's iframes that can talk to the bridge, by their key in documents_. A caller is
-  // named by its document's number: kTopDocument for the top document, which is followed by
-  // its origin, and documents_' numbers for those of iframes. A frame leaves when the engine
-  // destroys it.
+  // A caller is named by its document's number: kTopDocument for the top document, which is
+  // followed by its origin, and frames_' numbers for those of iframes.
   static constexpr uint64_t kTopDocument = 1;
-  std::map<uint64_t, Microsoft::WRL::ComPtr<ICoreWebView2Frame2>> frames_;
-  bridge::FrameDocuments documents_{kTopDocument + 1};
+  FrameTracker frames_{kTopDocument + 1, [this](ICoreWebView2WebMessageReceivedEventArgs* args,
+                                                uint64_t frame) { on_call(args, frame); }};
+  AppHost app_host_{app_.context(), config_.url};
   pages::PageRecovery recovery_;
-  // The error page that stands in for the document at its address, served once when the
-  // engine asks for that address.
-  struct StandIn {
-    std::wstring address;
-    std::string html;
-  };
-  std::optional<StandIn> stand_in_;
 };
 
 }  // namespace keel::win32

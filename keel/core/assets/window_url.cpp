@@ -19,4 +19,8 @@ std::string allowed_origin_for(const WindowUrl& url) {
   return std::string(kAppOrigin);
 }
 
+std::string allowed_origin_recorded(std::optional<std::string_view> recorded) {
+  return std::string(recorded.value_or(kAppOrigin));
+}
+
 }  // namespace keel::assets

@@ -1,5 +1,7 @@
 #include "bridge/frame_documents.hpp"
 
+#include "bridge/caller_origin.hpp"
+
 namespace keel::bridge {
 
 uint64_t FrameDocuments::add_frame() {
@@ -31,10 +33,6 @@ std::optional<uint64_t> FrameDocuments::frame_showing(uint64_t document) const {
     if (shown.document == document) return frame;
   }
   return std::nullopt;
-}
-
-bool same_caller_origin(std::string_view shown, std::string_view caller) {
-  return !shown.empty() && shown != "null" && shown == caller;
 }
 
 }  // namespace keel::bridge

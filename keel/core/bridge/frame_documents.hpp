@@ -46,8 +46,4 @@ class FrameDocuments {
   std::map<uint64_t, Shown> shown_;  // by frame
 };
 
-// Whether a document of origin `shown` may receive what was meant for a caller judged to be of
-// origin `caller`: only the same origin, and an opaque origin is the same as no other.
-bool same_caller_origin(std::string_view shown, std::string_view caller);
-
 }  // namespace keel::bridge

@@ -25,7 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/caller_origin.hpp"
 #include "bridge/channel_frames.hpp"
+#include "bridge/page_scripts.hpp"
 #include "bridge_protocol.hpp"
 #include "channel_io.hpp"
 
@@ -341,7 +343,7 @@ std::string read_origin(WebKitFrame* frame) {
   JSCContext* isolated = webkit_frame_get_js_context_for_script_world(frame, setup->origin_world);
   JSCValue* origin = jsc_context_evaluate(isolated, "self.origin", -1);
   // Anything unexpected counts as an opaque origin, which is never local.
-  std::string text = "null";
+  std::string text(keel::bridge::kOpaqueOrigin);
   if (origin && jsc_value_is_string(origin)) {
     char* value = jsc_value_to_string(origin);
     text = value;
@@ -432,7 +434,7 @@ bool run_callback(WebKitWebPage* page, guint64 frame_id, const char* origin, con
   }
   WebKitFrame* frame = found->second.frame;
   std::string shown = read_origin(frame);
-  if (shown == "null" || shown != origin) return false;
+  if (!keel::bridge::same_caller_origin(shown, origin)) return false;
   JSCContext* context =
       webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
   JSCValue* done = jsc_context_evaluate(context, script, -1);
@@ -479,9 +481,11 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     g_clear_object(&settle);
   }
   log_exception(context, "installing the command bridge");
+  // Evaluated one by one as well, so that one that does not even compile stops no other.
   for (const auto& script : setup->page_scripts) {
-    JSCValue* done = jsc_context_evaluate_with_source_uri(context, script.c_str(), -1,
-                                                          "keel://bridge/plugin.js", 1);
+    JSCValue* done = jsc_context_evaluate_with_source_uri(
+        context, keel::bridge::isolated_page_script(script).c_str(), -1, "keel://bridge/plugin.js",
+        1);
     g_clear_object(&done);
     log_exception(context, "a plug-in's page script");
   }

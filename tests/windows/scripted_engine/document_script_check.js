@@ -10,36 +10,45 @@ const fs = require("fs");
 const vm = require("vm");
 
 const [script, key] = process.argv.slice(2);
-const posted = [];
-const listeners = {};
-const page = {
-  console,
-  location: { origin: "http://keel.localhost" },
-  origin: "http://keel.localhost",
-  addEventListener() {},
-  chrome: {
-    webview: {
-      postMessage(message) {
-        // What crosses to the host is JSON, as the engine's channel carries it.
-        posted.push(JSON.parse(JSON.stringify(message)));
-      },
-      addEventListener(type, listener) {
-        listeners[type] = listener;
+
+// A document of `origin` that has run the script: what it posted, and how to post to it.
+function load(origin) {
+  const posted = [];
+  const listeners = {};
+  const page = {
+    console,
+    location: { origin },
+    origin,
+    addEventListener() {},
+    chrome: {
+      webview: {
+        postMessage(message) {
+          // What crosses to the host is JSON, as the engine's channel carries it.
+          posted.push(JSON.parse(JSON.stringify(message)));
+        },
+        addEventListener(type, listener) {
+          listeners[type] = listener;
+        },
       },
     },
-  },
-};
-page.window = page;
-page.self = page;
-vm.createContext(page);
-vm.runInContext(fs.readFileSync(script, "utf8"), page);
-
-function reply(data) {
-  listeners.message({ data });
+  };
+  page.window = page;
+  page.self = page;
+  vm.createContext(page);
+  vm.runInContext(fs.readFileSync(script, "utf8"), page);
+  return {
+    page,
+    posted,
+    listeners,
+    bridge: vm.runInContext("window.__keel_bridge__", page),
+    reply(data) {
+      listeners.message({ data });
+    },
+  };
 }
 
 async function main() {
-  const bridge = vm.runInContext("window.__keel_bridge__", page);
+  const { page, posted, listeners, bridge, reply } = load("http://keel.localhost");
   assert.ok(bridge, "the bridge is installed");
   assert.ok(listeners.message, "the script listens for replies");
 
@@ -70,6 +79,14 @@ async function main() {
   reply({ keel_event: true, id: callback, origin: "https://elsewhere.example", payload: 1 });
   reply({ keel_event: true, id: callback, origin: page.location.origin, payload: 2 });
   assert.deepStrictEqual(heard, [2]);
+
+  // An opaque origin is the same as no other: its document runs no event, even one marked
+  // with its own origin's text.
+  const opaque = load("null");
+  const unheard = [];
+  const unheardCallback = opaque.bridge.callback((payload) => unheard.push(payload));
+  opaque.reply({ keel_event: true, id: unheardCallback, origin: "null", payload: 3 });
+  assert.deepStrictEqual(unheard, []);
 }
 
 main().catch((error) => {

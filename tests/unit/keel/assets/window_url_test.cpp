@@ -32,4 +32,10 @@ TEST(WindowUrl, AddressAndSharedOrigin) {
   }
 }
 
+TEST(WindowUrl, AViewThatRecordedNoOriginSharesWithTheAppOnly) {
+  EXPECT_EQ(keel::assets::allowed_origin_recorded(std::nullopt), keel::kAppOrigin);
+  EXPECT_EQ(keel::assets::allowed_origin_recorded("https://corvane.example"),
+            "https://corvane.example");
+}
+
 }  // namespace

@@ -5,7 +5,6 @@
 namespace {
 
 using keel::bridge::FrameDocuments;
-using keel::bridge::same_caller_origin;
 
 constexpr const char* kApp = "http://keel.localhost";
 constexpr const char* kOther = "https://example.com";
@@ -69,21 +68,6 @@ TEST(FrameDocumentsTest, NumbersBelowTheFirstNameNoDocument) {
   documents.add_frame();
   EXPECT_EQ(documents.frame_showing(0), std::nullopt);
   EXPECT_EQ(documents.frame_showing(1), std::nullopt);
-}
-
-TEST(SameCallerOriginTest, OnlyTheSameOriginMatchesAndAnOpaqueOneNever) {
-  struct Case {
-    const char* shown;
-    const char* caller;
-    bool same;
-  };
-  const Case cases[] = {
-      {kApp, kApp, true},      {kOther, kApp, false}, {"http://keel.localhost:8080", kApp, false},
-      {"null", "null", false}, {"null", kApp, false}, {"", "", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(same_caller_origin(c.shown, c.caller), c.same) << c.shown << " / " << c.caller;
-  }
 }
 
 }  // namespace

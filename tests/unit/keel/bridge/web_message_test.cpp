@@ -1,14 +1,16 @@
-// The bridge's web messages on Windows: what a message must be to count as a call, and who
-// sent it.
+// The bridge's web messages: what a message must be to count as a call, and who sent it.
 
-#include "web_message_bridge.hpp"
+#include "bridge/web_message.hpp"
 
 #include <gtest/gtest.h>
 
-namespace keel::win32 {
+#include "bridge/bridge_script.hpp"
+#include "bridge/page_scripts.hpp"
+
+namespace keel::bridge {
 namespace {
 
-bridge::Sender page() {
+Sender page() {
   return sender_of("https://app.example/corvane/", "main", 1);
 }
 
@@ -17,7 +19,7 @@ TEST(WebMessageBridge, ReadsACallWithATextOrBytesBody) {
   EXPECT_EQ(text.id, 3u);
   EXPECT_EQ(text.request.command.text, "\"greet\"");
   EXPECT_EQ(text.request.key, "k");
-  EXPECT_EQ(std::get<bridge::JsonText>(text.request.body).text, "{}");
+  EXPECT_EQ(std::get<JsonText>(text.request.body).text, "{}");
 
   auto bytes = read_web_message(R"({"command":"\"up\"","key":"k","id":4,"bytes":[0,255]})", page());
   EXPECT_EQ(std::get<std::vector<uint8_t>>(bytes.request.body), (std::vector<uint8_t>{0, 255}));
@@ -86,5 +88,17 @@ TEST(WebMessageBridge, RepliesAndEventsAsJson) {
             R"({"id":9,"keel_event":true,"origin":"http://keel.localhost","payload":{"n":1}})");
 }
 
+TEST(WebMessageBridge, TheDocumentScriptRunsEachPageScriptOnItsOwnAfterTheBridge) {
+  std::string script = document_script("k", {"first();", "second();"});
+  auto bridge = script.find(bridge_script());
+  auto first = script.find(isolated_page_script("first();"));
+  auto second = script.find(isolated_page_script("second();"));
+  ASSERT_NE(bridge, std::string::npos);
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(bridge, first);
+  EXPECT_LT(first, second);
+}
+
 }  // namespace
-}  // namespace keel::win32
+}  // namespace keel::bridge
