@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "backend/unsupported.hpp"
 #include "groups/held_resource.hpp"
 #include "menus/accelerator.hpp"
 #include "menus/menus.hpp"
@@ -100,7 +101,7 @@ std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shel
     };
   };
   auto not_here = [](const Call&) -> json {
-    throw CommandError("not supported on this platform: it names a menu of another desktop");
+    throw CommandError(unsupported("it names a menu of another desktop").description);
   };
   CommandGroup::Commands commands{
       {"new",
