@@ -82,9 +82,7 @@ Error App::run(std::unique_ptr<Backend> backend) {
   int status = backend_->run_loop([this] {
     for (const auto& window : context_.config.app.windows) {
       if (!window.create) continue;
-      if (auto error = backend_->create_window(window)) {
-        fatal("Failed to setup app: " + error->description);
-      }
+      if (auto error = backend_->create_window(window)) fail_setup(error->description);
     }
   });
   std::exit(status);
@@ -114,6 +112,10 @@ void App::caller_left(const bridge::Caller& caller) {
 
 void App::window_closed() {
   if (--open_windows_ == 0) backend_->quit_loop(0);
+}
+
+void fail_setup(std::string_view why, SourceLocation location) {
+  fatal("Failed to setup app: " + std::string(why), location);
 }
 
 }  // namespace keel

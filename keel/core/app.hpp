@@ -14,6 +14,7 @@
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
 #include "keel/context.hpp"
+#include "keel/fatal.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
@@ -95,5 +96,10 @@ class App final : public Runtime {
   std::unique_ptr<Backend> backend_;
   int open_windows_ = 0;
 };
+
+// Ends the program as one whose application could not be set up: the fatal report of
+// "Failed to setup app: " and why.
+[[noreturn]] void fail_setup(std::string_view why,
+                             SourceLocation location = SourceLocation::current());
 
 }  // namespace keel

@@ -5,7 +5,6 @@
 #include "assets/window_url.hpp"
 #include "com_callback.hpp"
 #include "keel/app_origin.hpp"
-#include "keel/fatal.hpp"
 #include "keel/serve.hpp"
 #include "pages/error_page.hpp"
 #include "system/win32/win32_text.hpp"
@@ -26,7 +25,7 @@ std::string take(LPWSTR text) {
 
 void check(HRESULT result, const char* what) {
   if (FAILED(result)) {
-    fatal("Failed to setup app: " + std::string(what) + ": " + system::system_message(result));
+    fail_setup(std::string(what) + ": " + system::system_message(result));
   }
 }
 

@@ -128,8 +128,7 @@ std::optional<Error> Win32Backend::start_environment(
       installation, std::get<std::string>(folder),
       [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
         if (FAILED(result) || !environment) {
-          fatal("Failed to setup app: the WebView2 runtime could not start: " +
-                system::system_message(result));
+          fail_setup("the WebView2 runtime could not start: " + system::system_message(result));
         }
         environment_ = environment;
         for (const auto& label : waiting_) {
