@@ -16,6 +16,8 @@
 
 namespace keel {
 
+class App;
+
 // What a platform adapts: the event loop and native windows. It decides nothing itself.
 class Backend {
  public:
@@ -49,5 +51,9 @@ class Backend {
   // the backend.
   virtual ShellOps& shell_ops() = 0;
 };
+
+// The backend of the platform the program is built for: each backend defines it, and the build
+// links one.
+std::unique_ptr<Backend> make_backend(App& app);
 
 }  // namespace keel
