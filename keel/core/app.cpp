@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bridge/run_key.hpp"
@@ -76,6 +77,7 @@ std::vector<std::string> App::page_scripts() const {
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
   if (backend_->forward_to_running_instance()) std::exit(0);
+  warn_of_ignored_window_settings();
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;
@@ -86,6 +88,14 @@ Error App::run(std::unique_ptr<Backend> backend) {
     }
   });
   std::exit(status);
+}
+
+void App::warn_of_ignored_window_settings() const {
+  for (auto setting :
+       ignored_window_settings(context_.config.app.windows, backend_->window_features())) {
+    std::fprintf(stderr, "the window setting \"%.*s\" is ignored on this platform\n",
+                 static_cast<int>(setting.size()), setting.data());
+  }
 }
 
 bool App::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,

@@ -79,6 +79,9 @@ class App final : public Runtime {
   void caller_left(const bridge::Caller& caller);
 
  private:
+  // A line on stderr for each window setting the backend would ignore.
+  void warn_of_ignored_window_settings() const;
+
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.
   places::ProcessEnvironment environment_;

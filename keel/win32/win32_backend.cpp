@@ -94,6 +94,13 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
   return attach_webview(window, config);
 }
 
+std::span<const WindowFeature> Win32Backend::window_features() const {
+  // The window's buttons, carried out by its styles (main_window.cpp).
+  static constexpr WindowFeature kCarriedOut[] = {WindowFeature::maximizable,
+                                                  WindowFeature::minimizable};
+  return kCarriedOut;
+}
+
 void Win32Backend::bring_forward(std::string_view window_label) {
   auto found = windows_.find(window_label);
   if (found == windows_.end()) return;
