@@ -73,7 +73,6 @@ void Win32Backend::quit_loop(int status) {
 }
 
 std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
-  std::string failure;
   MainWindowEvents events{[this, label = config.label] {
                             hosts_.erase(label);
                             windows_.erase(label);
@@ -86,9 +85,9 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
                           [this, label = config.label] {
                             if (auto* host = host_of(label)) host->focus();
                           }};
-  HWND window =
-      create_main_window(config, app_.context().default_window_icon, std::move(events), failure);
-  if (!window) return Error{failure};
+  auto created = create_main_window(config, app_.context().default_window_icon, std::move(events));
+  if (auto* error = std::get_if<Error>(&created)) return *error;
+  HWND window = std::get<HWND>(created);
   windows_[config.label] = window;
   app_.window_opened();
   return attach_webview(window, config);
