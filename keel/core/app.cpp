@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bridge/run_key.hpp"
@@ -76,18 +77,25 @@ std::vector<std::string> App::page_scripts() const {
 Error App::run(std::unique_ptr<Backend> backend) {
   backend_ = std::move(backend);
   if (backend_->forward_to_running_instance()) std::exit(0);
+  warn_of_ignored_window_settings();
   if (auto error = backend_->create_event_loop()) return *error;
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;
   int status = backend_->run_loop([this] {
     for (const auto& window : context_.config.app.windows) {
       if (!window.create) continue;
-      if (auto error = backend_->create_window(window)) {
-        fatal("Failed to setup app: " + error->description);
-      }
+      if (auto error = backend_->create_window(window)) fail_setup(error->description);
     }
   });
   std::exit(status);
+}
+
+void App::warn_of_ignored_window_settings() const {
+  for (auto setting :
+       ignored_window_settings(context_.config.app.windows, backend_->window_features())) {
+    std::fprintf(stderr, "the window setting \"%.*s\" is ignored on this platform\n",
+                 static_cast<int>(setting.size()), setting.data());
+  }
 }
 
 bool App::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
@@ -118,6 +126,10 @@ void App::window_opened(window::WindowKind kind) {
 
 void App::window_closed(window::WindowKind kind) {
   if (window::keeps_program_running(kind) && --open_windows_ == 0) backend_->quit_loop(0);
+}
+
+void fail_setup(std::string_view why, SourceLocation location) {
+  fatal("Failed to setup app: " + std::string(why), location);
 }
 
 }  // namespace keel

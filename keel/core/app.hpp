@@ -14,6 +14,7 @@
 #include "groups/event_hub.hpp"
 #include "groups/resource_table.hpp"
 #include "keel/context.hpp"
+#include "keel/fatal.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
@@ -80,6 +81,9 @@ class App final : public Runtime {
   void caller_left(const bridge::Caller& caller);
 
  private:
+  // A line on stderr for each window setting the backend would ignore.
+  void warn_of_ignored_window_settings() const;
+
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.
   places::ProcessEnvironment environment_;
@@ -97,5 +101,10 @@ class App final : public Runtime {
   std::unique_ptr<Backend> backend_;
   int open_windows_ = 0;
 };
+
+// Ends the program as one whose application could not be set up: the fatal report of
+// "Failed to setup app: " and why.
+[[noreturn]] void fail_setup(std::string_view why,
+                             SourceLocation location = SourceLocation::current());
 
 }  // namespace keel

@@ -79,6 +79,20 @@ bool GtkBackend::forward_to_running_instance() {
   });
 }
 
+std::span<const WindowFeature> GtkBackend::window_features() const {
+  // Carried out by apply_switches, paint_like_its_webview and make_webview.
+  static constexpr WindowFeature kCarriedOut[] = {WindowFeature::fullscreen,
+                                                  WindowFeature::focusable,
+                                                  WindowFeature::always_on_bottom,
+                                                  WindowFeature::visible_on_all_workspaces,
+                                                  WindowFeature::theme,
+                                                  WindowFeature::transparent,
+                                                  WindowFeature::background_color,
+                                                  WindowFeature::user_agent,
+                                                  WindowFeature::incognito};
+  return kCarriedOut;
+}
+
 void GtkBackend::bring_forward(std::string_view window_label) {
   auto found = webviews_.find(window_label);
   if (found == webviews_.end()) return;

@@ -99,7 +99,7 @@ gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequ
   }
   // Asked only of the home origin, so the document has a site origin.
   std::string origin = *site_permissions::site_origin(watched.document);
-  const auto& product = context_.config.product_name.value_or(context_.package.name);
+  std::string product = context_.product_name();
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   g_object_ref(view);
   g_object_ref(request);

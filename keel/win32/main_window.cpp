@@ -133,8 +133,8 @@ std::optional<Error> register_main_window_class() {
   return std::nullopt;
 }
 
-HWND create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
-                        MainWindowEvents events, std::string& error) {
+Result<HWND> create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
+                                MainWindowEvents events) {
   auto data = std::make_unique<WindowData>(WindowData{config, std::move(events)});
   std::wstring title = system::to_wide(config.title);
   // Created hidden at the system's default place, so that its monitor, and with it the DPI to
@@ -143,8 +143,7 @@ HWND create_main_window(const WindowConfig& config, const std::optional<Image>& 
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), data.get());
   if (!window) {
-    error = "failed to create the window: " + system::system_message(GetLastError());
-    return nullptr;
+    return Error{"failed to create the window: " + system::system_message(GetLastError())};
   }
   data.release();  // the window owns it now
   if (icon) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "keel/config.hpp"
 #include "keel/context.hpp"
@@ -26,8 +25,8 @@ struct MainWindowEvents {
 // Registers the window class; once, on the loop's thread.
 std::optional<Error> register_main_window_class();
 
-// Creates and shows the window; null with the system's error on failure.
-HWND create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
-                        MainWindowEvents events, std::string& error);
+// Creates and shows the window; the system's error when it cannot.
+Result<HWND> create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
+                                MainWindowEvents events);
 
 }  // namespace keel::win32

@@ -5,7 +5,6 @@
 #include "bridge/web_message.hpp"
 #include "com_callback.hpp"
 #include "engine_text.hpp"
-#include "keel/fatal.hpp"
 #include "keel/url.hpp"
 #include "pages/error_page.hpp"
 #include "system/win32/win32_text.hpp"
@@ -17,7 +16,7 @@ using Microsoft::WRL::ComPtr;
 
 void check(HRESULT result, const char* what) {
   if (FAILED(result)) {
-    fatal("Failed to setup app: " + std::string(what) + ": " + system::system_message(result));
+    fail_setup(std::string(what) + ": " + system::system_message(result));
   }
 }
 

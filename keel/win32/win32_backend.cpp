@@ -73,7 +73,6 @@ void Win32Backend::quit_loop(int status) {
 }
 
 std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
-  std::string failure;
   MainWindowEvents events{[this, label = config.label] {
                             hosts_.erase(label);
                             windows_.erase(label);
@@ -86,12 +85,19 @@ std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
                           [this, label = config.label] {
                             if (auto* host = host_of(label)) host->focus();
                           }};
-  HWND window =
-      create_main_window(config, app_.context().default_window_icon, std::move(events), failure);
-  if (!window) return Error{failure};
+  auto created = create_main_window(config, app_.context().default_window_icon, std::move(events));
+  if (auto* error = std::get_if<Error>(&created)) return *error;
+  HWND window = std::get<HWND>(created);
   windows_[config.label] = window;
   app_.window_opened(window::WindowKind::defined);
   return attach_webview(window, config);
+}
+
+std::span<const WindowFeature> Win32Backend::window_features() const {
+  // The window's buttons, carried out by its styles (main_window.cpp).
+  static constexpr WindowFeature kCarriedOut[] = {WindowFeature::maximizable,
+                                                  WindowFeature::minimizable};
+  return kCarriedOut;
 }
 
 void Win32Backend::bring_forward(std::string_view window_label) {
@@ -128,8 +134,7 @@ std::optional<Error> Win32Backend::start_environment(
       installation, std::get<std::string>(folder),
       [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
         if (FAILED(result) || !environment) {
-          fatal("Failed to setup app: the WebView2 runtime could not start: " +
-                system::system_message(result));
+          fail_setup("the WebView2 runtime could not start: " + system::system_message(result));
         }
         environment_ = environment;
         for (const auto& label : waiting_) {

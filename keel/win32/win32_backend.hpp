@@ -30,6 +30,7 @@ class Win32Backend final : public Backend {
   int run_loop(std::function<void()> ready) override;
   void quit_loop(int status) override;
   std::optional<Error> create_window(const WindowConfig& window) override;
+  std::span<const WindowFeature> window_features() const override;
   bool deliver_to_webview(const bridge::Caller& listener, uint64_t callback_id,
                           const nlohmann::json& payload) override;
   void bring_forward(std::string_view window_label) override;

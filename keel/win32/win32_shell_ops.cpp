@@ -124,28 +124,4 @@ std::vector<WebviewState> Win32ShellOps::webviews() const {
   return all;
 }
 
-std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view) {
-  return Error{kNoDevtools};
-}
-
-Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t>, const ImageBounds&) {
-  return Error{"decoding image files is not supported on this platform yet"};
-}
-
-std::optional<Error> Win32ShellOps::set_window_menu(std::string_view, const MenuEntry&) {
-  return Error{"menu bars are not supported on this platform yet"};
-}
-
-std::optional<Error> Win32ShellOps::popup_menu(std::string_view, const MenuEntry&,
-                                               std::optional<PhysicalPosition>) {
-  return Error{"menus are not supported on this platform yet"};
-}
-
-std::optional<Error> Win32ShellOps::show_tray(const TrayEntry&) {
-  return Error{"tray icons are not supported on this platform yet"};
-}
-
-// No icon is ever shown here, so there is none to take away.
-void Win32ShellOps::hide_tray(std::string_view) {}
-
 }  // namespace keel::win32

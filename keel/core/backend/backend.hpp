@@ -4,17 +4,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "backend/shell_ops.hpp"
+#include "backend/window_features.hpp"
 #include "bridge/caller.hpp"
 #include "keel/config.hpp"
 #include "keel/desktop.hpp"
 #include "keel/error.hpp"
 
 namespace keel {
+
+class App;
 
 // What a platform adapts: the event loop and native windows. It decides nothing itself.
 class Backend {
@@ -33,6 +37,9 @@ class Backend {
   virtual void quit_loop(int status) = 0;
   // Creates a window with its web view, which starts loading the window's address.
   virtual std::optional<Error> create_window(const WindowConfig& window) = 0;
+  // The settings of a window definition that it carries out beyond every backend's; the App
+  // warns at start-up of a definition that asks for another.
+  virtual std::span<const WindowFeature> window_features() const = 0;
   // Calls the page function that the page registered with the bridge's `callback` under
   // `callback_id`, with `payload` as its one argument, in the frame of `listener` and nowhere
   // else. A document that dropped the callback ignores it. When that frame is gone or shows a
@@ -49,5 +56,9 @@ class Backend {
   // the backend.
   virtual ShellOps& shell_ops() = 0;
 };
+
+// The backend of the platform the program is built for: each backend defines it, and the build
+// links one.
+std::unique_ptr<Backend> make_backend(App& app);
 
 }  // namespace keel

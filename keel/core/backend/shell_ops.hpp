@@ -62,30 +62,35 @@ class ShellOps {
   virtual std::optional<PhysicalPosition> cursor_position() const = 0;
 
   virtual std::vector<WebviewState> webviews() const = 0;
+
+  // What a desktop may lack. Each answers by default with the error `unsupported`, so that a
+  // backend writes nothing for what its platform does not offer.
+
   // Opens the web view's inspector, or closes it when open; an error when the web view does
   // not exist or has its developer tools switched off.
-  virtual std::optional<Error> toggle_devtools(std::string_view label) = 0;
+  virtual std::optional<Error> toggle_devtools(std::string_view label);
 
   // Decodes an image file's bytes (PNG, JPEG, ICO, ... as far as the platform reads them). An
   // image beyond `bounds` is refused before its pixels are decoded.
   virtual Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
-                                         const ImageBounds& bounds) = 0;
+                                         const ImageBounds& bounds);
 
   // Shows the items of `menu` as the window's menu bar, above its web view, in place of the
   // bar it had; the web view keeps its size and the window grows or shrinks around it. An
   // error when no window has the label or the desktop offers no menu bars.
-  virtual std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) = 0;
+  virtual std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu);
   // Pops the items of `menu` up over the window's web view: at `at`, relative to the web view's
   // top left corner, or at the pointer. An error when no window has the label or the desktop
   // offers no menus.
   virtual std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
-                                          std::optional<PhysicalPosition> at) = 0;
+                                          std::optional<PhysicalPosition> at);
 
   // Shows `tray` in the desktop's notification area, in place of the icon shown under its id
   // if any. An error, showing nothing, when the desktop has no notification area to show it in.
-  virtual std::optional<Error> show_tray(const TrayEntry& tray) = 0;
-  // Takes the icon with that id out of the notification area, if it is there.
-  virtual void hide_tray(std::string_view id) = 0;
+  virtual std::optional<Error> show_tray(const TrayEntry& tray);
+  // Takes the icon with that id out of the notification area, if it is there; by default there
+  // is none, as none was shown.
+  virtual void hide_tray(std::string_view id);
 };
 
 }  // namespace keel

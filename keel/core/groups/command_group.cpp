@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "backend/unsupported.hpp"
 #include "keel/grant_checker.hpp"
 
 namespace keel::groups {
@@ -115,12 +116,12 @@ std::vector<std::string_view> CommandGroup::command_names() const {
 }
 
 bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
+  const std::string key = "plugin:" + name_ + "|" + std::string(command);
   auto found = commands_.find(command);
   if (found == commands_.end()) {
-    invocation.reply.reject(not_available_message(name_, command));
+    invocation.reply.reject(key + ": " + unsupported().description);
     return true;
   }
-  const std::string key = "plugin:" + name_ + "|" + std::string(command);
   const auto* body = std::get_if<nlohmann::json>(&invocation.body);
   if (!body || !(body->is_object() || body->is_null())) {
     invocation.reply.reject(key + ": expects a JSON object of named arguments");
@@ -136,11 +137,6 @@ bool CommandGroup::handle(std::string_view command, Invocation& invocation) {
     invocation.reply.reject(not_allowed_message(key));
   }
   return true;
-}
-
-std::string not_available_message(std::string_view group, std::string_view command) {
-  return "plugin:" + std::string(group) + "|" + std::string(command) +
-         " is not available on this platform yet";
 }
 
 void require_yours(bridge::Holding holding, std::string_view missing, uint64_t id) {

@@ -105,7 +105,4 @@ T value_or_throw(Result<T> result) {
   return std::move(std::get<T>(result));
 }
 
-// "plugin:<group>|<command> is not available on this platform yet"
-std::string not_available_message(std::string_view group, std::string_view command);
-
 }  // namespace keel::groups

@@ -1,12 +1,11 @@
 #include "menus/menu_group.hpp"
 
 #include <array>
-#include <map>
 
-#include "groups/groups.hpp"
+#include "backend/unsupported.hpp"
 #include "groups/held_resource.hpp"
 #include "menus/accelerator.hpp"
-#include "menus/menu.hpp"
+#include "menus/menus.hpp"
 
 namespace keel::menus {
 
@@ -68,203 +67,9 @@ constexpr access::Vocabulary kMenuVocabulary{"core:menu", kMenuCommands, kMenuDe
 namespace {
 
 using nlohmann::json;
-using Items = std::vector<std::shared_ptr<MenuItem>>;
-
-// The group's state: the pages' menus live in the resource table; the windows' menu bars are
-// kept here, so that a bar outlives the page that set it and follows changes to its items.
-class Menus : public std::enable_shared_from_this<Menus> {
- public:
-  Menus(ResourceTable& resources, ShellOps& shell, EventHub& events)
-      : resources_(resources), shell_(shell), events_(events) {}
-
-  // A new item from its description, with the items it holds; not yet the page's.
-  std::shared_ptr<MenuItem> build(const Call& spec);
-  // Makes the page hold every item of the tree that it does not hold yet.
-  void hold(const Call& call, const std::shared_ptr<MenuItem>& item);
-  std::shared_ptr<MenuItem> held(const Call& call, std::string_view name = "rid") {
-    return held_resource<MenuItem>(resources_, call, name, "menu item");
-  }
-  std::shared_ptr<MenuItem> held_menu(const Call& call) {
-    auto menu = held(call);
-    if (!menu->holds_items()) {
-      throw CommandError("item " + std::to_string(menu->rid) + " is a " +
-                         std::string(menu_kind_name(menu->kind)) + " item, not a menu");
-    }
-    return menu;
-  }
-  // The items of argument "items": descriptions or ids of items the page holds.
-  Items items_argument(const Call& call);
-  void insert(const Call& call, size_t position);
-  std::shared_ptr<MenuItem> create_default();
-
-  // Throws CommandError when no window has the label.
-  void require_window(const std::string& label);
-  void set_window_menu(const std::string& label, std::shared_ptr<MenuItem> menu);
-  // Shows the windows' menu bars again after an item changed.
-  void refresh();
-  MenuEntry entry(const MenuItem& menu);
-  ShellOps& shell() { return shell_; }
-
- private:
-  ResourceTable& resources_;
-  ShellOps& shell_;
-  EventHub& events_;
-  std::map<std::string, std::shared_ptr<MenuItem>, std::less<>> window_menus_;
-  uint64_t next_id_ = 1;
-};
 
 json describe(const MenuItem& item) {
   return {{"rid", item.rid}, {"id", item.id}, {"kind", menu_kind_name(item.kind)}};
-}
-
-std::shared_ptr<MenuItem> Menus::build(const Call& spec) {
-  auto kind_name = spec.optional_string("kind").value_or("normal");
-  auto kind = menu_kind(kind_name);
-  if (!kind) throw CommandError("unknown menu item kind \"" + kind_name + "\"");
-  auto item = std::make_shared<MenuItem>(*kind);
-  auto only_for = [&](std::string_view argument, bool allowed) {
-    if (!allowed && !spec.value(argument).is_null()) {
-      throw CommandError("a " + kind_name + " item takes no argument \"" + std::string(argument) +
-                         "\"");
-    }
-  };
-  only_for("items", item->holds_items());
-  only_for("checked", *kind == MenuKind::check);
-  only_for("icon", *kind == MenuKind::icon);
-  only_for("action", *kind == MenuKind::predefined);
-  only_for("text", *kind != MenuKind::separator);
-  only_for("accelerator", *kind != MenuKind::separator && !item->holds_items());
-
-  item->id = spec.optional_string("id").value_or("item-" + std::to_string(next_id_++));
-  if (*kind == MenuKind::predefined) {
-    auto name = spec.string("action");
-    auto action = menu_action(name);
-    if (!action) throw CommandError("no standard menu item \"" + name + "\" on this platform");
-    item->action = *action;
-    item->text = menu_action_text(*action);
-  }
-  if (auto text = spec.optional_string("text")) item->text = *text;
-  item->enabled = spec.optional_boolean("enabled").value_or(true);
-  item->checked = spec.optional_boolean("checked").value_or(false);
-  if (auto accelerator = spec.optional_string("accelerator")) {
-    item->accelerator = value_or_throw(parse_accelerator(*accelerator));
-  }
-  if (!spec.value("icon").is_null()) {
-    item->icon = held_resource<ImageResource>(resources_, spec, "icon", "image");
-  }
-  if (item->holds_items() && !spec.value("items").is_null()) {
-    if (auto error = insert_items(item, 0, items_argument(spec))) {
-      throw CommandError(error->description);
-    }
-  }
-  return item;
-}
-
-Items Menus::items_argument(const Call& call) {
-  const auto& list = call.value("items");
-  if (!list.is_array()) {
-    throw CommandError("argument \"items\" must be an array of item descriptions or ids");
-  }
-  Items items;
-  for (const auto& entry : list) {
-    if (entry.is_object()) {
-      items.push_back(build(call.nested(entry)));
-    } else if (entry.is_number_integer() && entry.get<int64_t>() >= 0) {
-      items.push_back(
-          held_resource<MenuItem>(resources_, call.caller(), entry.get<uint64_t>(), "menu item"));
-    } else {
-      throw CommandError("argument \"items\" must be an array of item descriptions or ids");
-    }
-  }
-  return items;
-}
-
-void Menus::hold(const Call& call, const std::shared_ptr<MenuItem>& item) {
-  if (item->rid != 0) return;  // held already, and with it what it holds
-  item->rid = resources_.add(call.caller(), item);
-  item->webview = call.webview_label();
-  for (const auto& inside : item->items)
-    hold(call, inside);
-}
-
-void Menus::insert(const Call& call, size_t position) {
-  auto menu = held_menu(call);
-  auto added = items_argument(call);
-  if (auto error = insert_items(menu, position, added)) throw CommandError(error->description);
-  for (const auto& item : added)
-    hold(call, item);
-  refresh();
-}
-
-std::shared_ptr<MenuItem> Menus::create_default() {
-  auto standard = [](MenuAction action) {
-    auto item = std::make_shared<MenuItem>(MenuKind::predefined);
-    item->action = action;
-    item->text = menu_action_text(action);
-    return item;
-  };
-  auto separator = [] { return std::make_shared<MenuItem>(MenuKind::separator); };
-  // Fresh items two levels deep: putting them in cannot fail.
-  auto holding = [](MenuKind kind, std::string text, const Items& items) {
-    auto item = std::make_shared<MenuItem>(kind);
-    item->text = std::move(text);
-    insert_items(item, 0, items);
-    return item;
-  };
-  auto submenu = [&holding](std::string text, const Items& items) {
-    return holding(MenuKind::submenu, std::move(text), items);
-  };
-  auto menu = holding(
-      MenuKind::menu, "",
-      {
-          submenu("File",
-                  {standard(MenuAction::close_window), separator(), standard(MenuAction::quit)}),
-          submenu("Edit",
-                  {standard(MenuAction::undo), standard(MenuAction::redo), separator(),
-                   standard(MenuAction::cut), standard(MenuAction::copy),
-                   standard(MenuAction::paste), separator(), standard(MenuAction::select_all)}),
-          submenu("View", {standard(MenuAction::fullscreen)}),
-          submenu("Window", {standard(MenuAction::minimize), standard(MenuAction::maximize),
-                             separator(), standard(MenuAction::close_window)}),
-      });
-  // Every item gets its id, as one a page describes would.
-  std::function<void(MenuItem&)> name = [&](MenuItem& item) {
-    item.id = "item-" + std::to_string(next_id_++);
-    for (auto& inside : item.items)
-      name(*inside);
-  };
-  name(*menu);
-  return menu;
-}
-
-MenuEntry Menus::entry(const MenuItem& menu) {
-  // Weak: a menu on show may outlive the group.
-  return menu_entry(menu, [weak = weak_from_this()](MenuItem& item) {
-    auto self = weak.lock();
-    if (self) choose_menu_item(item, self->events_);
-  });
-}
-
-void Menus::require_window(const std::string& label) {
-  if (!shell_.window_state(label)) throw CommandError("no window is labelled \"" + label + "\"");
-}
-
-void Menus::set_window_menu(const std::string& label, std::shared_ptr<MenuItem> menu) {
-  require_window(label);
-  if (auto error = shell_.set_window_menu(label, entry(*menu))) {
-    throw CommandError(error->description);
-  }
-  window_menus_[label] = std::move(menu);
-}
-
-void Menus::refresh() {
-  for (auto it = window_menus_.begin(); it != window_menus_.end();) {
-    if (shell_.set_window_menu(it->first, entry(*it->second))) {
-      it = window_menus_.erase(it);  // the window has gone
-    } else {
-      ++it;
-    }
-  }
 }
 
 std::optional<PhysicalPosition> position_argument(const Call& call) {
@@ -296,7 +101,7 @@ std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shel
     };
   };
   auto not_here = [](const Call&) -> json {
-    throw CommandError("not supported on this platform: it names a menu of another desktop");
+    throw CommandError(unsupported("it names a menu of another desktop").description);
   };
   CommandGroup::Commands commands{
       {"new",

@@ -80,7 +80,7 @@ bool retried_when_network_returns(LoadFailure failure) {
 }
 
 std::string error_page_html(const Context& context, LoadFailure failure, std::string_view address) {
-  std::string name = escape_html(context.config.product_name.value_or(context.package.name));
+  std::string name = escape_html(context.product_name());
   std::string icon;
   if (context.default_window_icon) {
     if (auto uri = png_data_uri(*context.default_window_icon)) {

@@ -5,13 +5,17 @@
 #include <functional>
 #include <optional>
 
-#include "groups/command_group.hpp"
 #include "places/paths.hpp"
 
 namespace keel::places {
 
-using groups::CommandError;
 namespace {
+
+// Why a folder cannot be found, thrown from any depth of the finder's lookups and given back by
+// base_directory as its error.
+struct Undefined {
+  std::string why;
+};
 
 // An absolute path without "." and ".." parts or a trailing slash.
 std::string tidy(const std::string& absolute) {
@@ -31,7 +35,7 @@ class Finder {
 
   std::string home() const {
     auto home = absolute_variable("HOME");
-    if (!home) throw CommandError("the home directory is unknown: HOME is not set");
+    if (!home) throw Undefined{"the home directory is unknown: HOME is not set"};
     return *home;
   }
 
@@ -48,7 +52,7 @@ class Finder {
 
   std::string runtime() const {
     auto value = absolute_variable("XDG_RUNTIME_DIR");
-    if (!value) throw CommandError("the runtime directory is unknown: XDG_RUNTIME_DIR is not set");
+    if (!value) throw Undefined{"the runtime directory is unknown: XDG_RUNTIME_DIR is not set"};
     return *value;
   }
 
@@ -56,15 +60,14 @@ class Finder {
 
   std::string resource() const {
     auto executable = environment_.executable();
-    if (!executable) throw CommandError("the program's own folder is unknown");
+    if (!executable) throw Undefined{"the program's own folder is unknown"};
     return paths::dirname(*executable);
   }
 
   std::string app(const std::string& base, std::string_view below = {}) const {
     if (identifier_.empty() || identifier_ == "." || identifier_ == ".." ||
         identifier_.find('/') != std::string_view::npos) {
-      throw CommandError("the identifier \"" + std::string(identifier_) +
-                         "\" cannot name a folder");
+      throw Undefined{"the identifier \"" + std::string(identifier_) + "\" cannot name a folder"};
     }
     return under(under(base, identifier_), below);
   }
@@ -73,8 +76,8 @@ class Finder {
   std::string user(std::string_view key, std::string_view word) const {
     if (auto folder = user_dirs_entry(key)) return *folder;
     if (key == "XDG_DESKTOP_DIR") return under(home(), "Desktop");
-    throw CommandError("this system sets no " + std::string(word) + " folder (" + std::string(key) +
-                       " in user-dirs.dirs)");
+    throw Undefined{"this system sets no " + std::string(word) + " folder (" + std::string(key) +
+                    " in user-dirs.dirs)"};
   }
 
  private:
@@ -147,16 +150,21 @@ const std::array<Named, 23>& directories() {
 
 }  // namespace
 
-std::string base_directory(std::string_view name, const Environment& environment,
-                           std::string_view identifier) {
+Result<std::string> base_directory(std::string_view name, const Environment& environment,
+                                   std::string_view identifier) {
   for (const auto& directory : directories()) {
-    if (directory.name == name) return directory.find(Finder(environment, identifier));
+    if (directory.name != name) continue;
+    try {
+      return directory.find(Finder(environment, identifier));
+    } catch (const Undefined& undefined) {
+      return Error{undefined.why};
+    }
   }
   std::string known;
   for (const auto& directory : directories()) {
     known += (known.empty() ? "" : ", ") + std::string(directory.name);
   }
-  throw CommandError("unknown directory \"" + std::string(name) + "\"; one of " + known);
+  return Error{"unknown directory \"" + std::string(name) + "\"; one of " + known};
 }
 
 }  // namespace keel::places

@@ -11,6 +11,7 @@ namespace keel::places {
 using groups::Call;
 using groups::CommandError;
 using groups::CommandGroup;
+using groups::value_or_throw;
 
 // The commands pages may ask of this group, and its default set.
 constexpr std::array<std::string_view, 8> kPathCommands = {
@@ -26,7 +27,8 @@ std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::str
   CommandGroup::Commands commands{
       {"resolve_directory",
        [&environment, identifier](const Call& call) {
-         auto base = base_directory(call.string("directory"), environment, identifier);
+         auto base =
+             value_or_throw(base_directory(call.string("directory"), environment, identifier));
          auto below = call.optional_string("path");
          if (!below) return json(base);
          std::array<std::string, 2> parts{std::move(base), std::move(*below)};

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "backend/unsupported.hpp"
 #include "groups/groups.hpp"
 #include "groups/held_resource.hpp"
 #include "images/image.hpp"
@@ -210,7 +211,7 @@ void Trays::forget(const std::string& id) {
 
 void refuse_template(const Call& call) {
   if (call.boolean("as_template")) {
-    throw CommandError("not supported on this platform: template icons belong to another desktop");
+    throw CommandError(unsupported("template icons belong to another desktop").description);
   }
 }
 

@@ -29,6 +29,9 @@ struct Context {
   GrantTable grants;
   AssetStore assets;
   std::optional<std::vector<std::string>> global_api_scripts;
+
+  // The name people know the program by: the configured product name, else the package's.
+  std::string product_name() const { return config.product_name.value_or(package.name); }
 };
 
 }  // namespace keel

@@ -75,7 +75,7 @@ TEST_F(BuiltinGroups, EveryCommandOfTheDefaultSetsAnswers) {
   for (const auto* vocabulary : keel::groups::builtin_vocabularies()) {
     for (auto command : vocabulary->default_commands) {
       auto answer = error_of(call(group(vocabulary->plugin.substr(5)), command, json::object()));
-      EXPECT_FALSE(answer.ends_with(" is not available on this platform yet"))
+      EXPECT_FALSE(answer.ends_with(": not supported on this platform"))
           << vocabulary->plugin << "|" << command << ": " << answer;
       ++answered;
     }

@@ -33,7 +33,7 @@ TEST(AppGroup, AnswersTheProgramsIdentity) {
   // A program outside /usr and /opt comes from no package.
   EXPECT_EQ(value_of(call(*app, "bundle_type")), json());
   EXPECT_EQ(error_of(call(*app, "app_hide")),
-            "plugin:app|app_hide is not available on this platform yet");
+            "plugin:app|app_hide: not supported on this platform");
 }
 
 class BundleType : public ::testing::Test {

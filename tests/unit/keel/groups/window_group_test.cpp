@@ -188,7 +188,7 @@ TEST_F(WindowGroup, ToggleMaximizeLeavesAWindowThatCannotBeResized) {
 
 TEST_F(WindowGroup, CommandsItDoesNotOfferAnswerThatTheyAreNotAvailable) {
   EXPECT_EQ(error_of(call(*group, "set_title", json{{"title", "x"}})),
-            "plugin:window|set_title is not available on this platform yet");
+            "plugin:window|set_title: not supported on this platform");
   EXPECT_EQ(shell.windows["main"].title, "Corvane");
 }
 
