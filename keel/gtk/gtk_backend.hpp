@@ -70,7 +70,7 @@ class GtkBackend final : public Backend {
   // A later launch came before the views were there to bring forward: answered once they are.
   bool launched_again_early_ = false;
   // Each window hosts one web view, labelled like its window.
-  std::map<std::string, WebKitWebView*, std::less<>> webviews_;
+  Labelled<WebKitWebView*> webviews_;
   GtkShellOps shell_ops_{webviews_};
   GioDesktop desktop_;
   ErrorPages error_pages_{app_.context()};

@@ -55,15 +55,11 @@ GtkWindow* window_of(WebKitWebView* view) {
 }  // namespace
 
 WebKitWebView* GtkShellOps::find(std::string_view label) const {
-  auto found = webviews_.find(label);
-  return found == webviews_.end() ? nullptr : found->second;
+  return find_labelled(webviews_, label);
 }
 
 std::vector<std::string> GtkShellOps::window_labels() const {
-  std::vector<std::string> labels;
-  for (const auto& [label, view] : webviews_)
-    labels.push_back(label);
-  return labels;
+  return labels_of(webviews_);
 }
 
 std::optional<WindowState> GtkShellOps::window_state(std::string_view label) const {

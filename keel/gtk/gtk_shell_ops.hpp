@@ -2,9 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <map>
-#include <string>
-
+#include "backend/labelled.hpp"
 #include "backend/shell_ops.hpp"
 #include "status_notifier.hpp"
 
@@ -14,7 +12,7 @@ namespace keel::gtk {
 // view, labelled like its window.
 class GtkShellOps final : public ShellOps {
  public:
-  using Webviews = std::map<std::string, WebKitWebView*, std::less<>>;
+  using Webviews = Labelled<WebKitWebView*>;
 
   explicit GtkShellOps(const Webviews& webviews) : webviews_(webviews) {}
 

@@ -43,7 +43,7 @@ class Win32Backend final : public Backend {
   WebviewHost* host_of(std::string_view label);
 
   App& app_;
-  std::map<std::string, HWND, std::less<>> windows_;
+  Labelled<HWND> windows_;
   std::map<std::string, std::unique_ptr<WebviewHost>, std::less<>> hosts_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   bool environment_started_ = false;

@@ -44,15 +44,11 @@ BOOL CALLBACK add_monitor(HMONITOR handle, HDC, LPRECT, LPARAM list) {
 }  // namespace
 
 HWND Win32ShellOps::find(std::string_view label) const {
-  auto found = windows_.find(label);
-  return found == windows_.end() ? nullptr : found->second;
+  return find_labelled(windows_, label);
 }
 
 std::vector<std::string> Win32ShellOps::window_labels() const {
-  std::vector<std::string> labels;
-  for (const auto& [label, window] : windows_)
-    labels.push_back(label);
-  return labels;
+  return labels_of(windows_);
 }
 
 std::optional<WindowState> Win32ShellOps::window_state(std::string_view label) const {

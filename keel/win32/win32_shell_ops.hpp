@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <map>
-#include <string>
-
+#include "backend/labelled.hpp"
 #include "backend/shell_ops.hpp"
 
 namespace keel::win32 {
@@ -12,8 +10,7 @@ namespace keel::win32 {
 // Windows and monitors as the built-in command groups see them.
 class Win32ShellOps final : public ShellOps {
  public:
-  explicit Win32ShellOps(const std::map<std::string, HWND, std::less<>>& windows)
-      : windows_(windows) {}
+  explicit Win32ShellOps(const Labelled<HWND>& windows) : windows_(windows) {}
 
   std::vector<std::string> window_labels() const override;
   std::optional<WindowState> window_state(std::string_view label) const override;
@@ -25,7 +22,7 @@ class Win32ShellOps final : public ShellOps {
 
  private:
   HWND find(std::string_view label) const;
-  const std::map<std::string, HWND, std::less<>>& windows_;
+  const Labelled<HWND>& windows_;
 };
 
 }  // namespace keel::win32
