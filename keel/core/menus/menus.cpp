@@ -6,6 +6,16 @@
 
 namespace keel::menus {
 
+std::shared_ptr<MenuItem> held_menu(groups::ResourceTable& resources, const groups::Call& call,
+                                    std::string_view name) {
+  auto menu = groups::held_resource<MenuItem>(resources, call, name, "menu item");
+  if (!menu->holds_items()) {
+    throw groups::CommandError("item " + std::to_string(menu->rid) + " is a " +
+                               std::string(menu_kind_name(menu->kind)) + " item, not a menu");
+  }
+  return menu;
+}
+
 using groups::Call;
 using groups::CommandError;
 using groups::held_resource;

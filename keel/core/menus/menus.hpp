@@ -16,6 +16,11 @@
 
 namespace keel::menus {
 
+// The menu (or submenu) a page holds, named by argument `name`; throws CommandError for an item
+// that holds no items.
+std::shared_ptr<MenuItem> held_menu(groups::ResourceTable& resources, const groups::Call& call,
+                                    std::string_view name);
+
 // The group's state: the pages' menus live in the resource table; the windows' menu bars are
 // kept here, so that a bar outlives the page that set it and follows changes to its items.
 class Menus : public std::enable_shared_from_this<Menus> {
@@ -33,12 +38,7 @@ class Menus : public std::enable_shared_from_this<Menus> {
     return groups::held_resource<MenuItem>(resources_, call, name, "menu item");
   }
   std::shared_ptr<MenuItem> held_menu(const groups::Call& call) {
-    auto menu = held(call);
-    if (!menu->holds_items()) {
-      throw groups::CommandError("item " + std::to_string(menu->rid) + " is a " +
-                                 std::string(menu_kind_name(menu->kind)) + " item, not a menu");
-    }
-    return menu;
+    return menus::held_menu(resources_, call, "rid");
   }
   // The items of argument "items": descriptions or ids of items the page holds.
   Items items_argument(const groups::Call& call);

@@ -8,6 +8,7 @@
 #include "groups/held_resource.hpp"
 #include "images/image.hpp"
 #include "menus/menu.hpp"
+#include "menus/menus.hpp"
 #include "places/paths.hpp"
 #include "tray/tray.hpp"
 
@@ -23,7 +24,6 @@ using groups::ResourceTable;
 using images::ImageResource;
 using menus::choose_menu_item;
 using menus::menu_entry;
-using menus::menu_kind_name;
 using menus::MenuItem;
 namespace paths = places::paths;
 
@@ -124,12 +124,7 @@ std::shared_ptr<const ImageResource> icon_argument(ResourceTable& resources, con
 
 std::shared_ptr<MenuItem> menu_argument(ResourceTable& resources, const Call& call) {
   if (call.value("menu").is_null()) return nullptr;
-  auto menu = held_resource<MenuItem>(resources, call, "menu", "menu item");
-  if (!menu->holds_items()) {
-    throw CommandError("item " + std::to_string(menu->rid) + " is a " +
-                       std::string(menu_kind_name(menu->kind)) + " item, not a menu");
-  }
-  return menu;
+  return menus::held_menu(resources, call, "menu");
 }
 
 std::shared_ptr<TrayIcon> Trays::make(const Call& call) {
