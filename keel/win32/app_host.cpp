@@ -2,12 +2,12 @@
 
 #include <shlwapi.h>
 
+#include "adopt.hpp"
 #include "assets/app_requests.hpp"
 #include "assets/window_url.hpp"
 #include "com_callback.hpp"
 #include "engine_text.hpp"
 #include "keel/app_origin.hpp"
-#include "keel/serve.hpp"
 #include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
@@ -40,18 +40,29 @@ HRESULT AppHost::attach(ICoreWebView2Environment* environment,
   for (const auto& filter : app_host_filters()) {
     if (HRESULT result = add_request_filter(filter); FAILED(result)) return result;
   }
-  auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        serve(args);
-        return S_OK;
-      });
-  EventRegistrationToken token;
-  return webview_->add_WebResourceRequested(requested.Get(), &token);
+  return handlers_.add(
+      webview_.Get(), &ICoreWebView2::add_WebResourceRequested,
+      &ICoreWebView2::remove_WebResourceRequested,
+      make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+          [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+            if (args) serve(args);
+            return S_OK;
+          }));
 }
 
-void AppHost::stand_in(std::wstring address, std::string html) {
-  add_request_filter(address);
+void AppHost::detach() {
+  handlers_.remove_all();
+  stand_in_.reset();
+  webview_.Reset();
+  environment_.Reset();
+}
+
+HRESULT AppHost::stand_in(std::wstring address, std::string html) {
+  if (stand_in_) remove_request_filter(stand_in_->address);
+  stand_in_.reset();
+  if (HRESULT result = add_request_filter(address); FAILED(result)) return result;
   stand_in_ = StandIn{std::move(address), std::move(html)};
+  return S_OK;
 }
 
 HRESULT AppHost::add_request_filter(const std::wstring& uri) {
@@ -66,19 +77,38 @@ HRESULT AppHost::add_request_filter(const std::wstring& uri) {
                                                  COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
 
+void AppHost::remove_request_filter(const std::wstring& uri) {
+  // A filter the engine keeps only hands over requests that the rule then leaves to the
+  // network, as if there were none.
+  ComPtr<ICoreWebView2_22> webview;
+  if (SUCCEEDED(webview_.As(&webview))) {
+    webview->RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+        uri.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
+  } else {
+    webview_->RemoveWebResourceRequestedFilter(uri.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  }
+}
+
+AssetResponse AppHost::take_stand_in() {
+  AssetResponse answer;
+  answer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+  answer.body.assign(stand_in_->html.begin(), stand_in_->html.end());
+  remove_request_filter(stand_in_->address);
+  stand_in_.reset();
+  return answer;
+}
+
 void AppHost::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  LPWSTR uri_text = nullptr;
-  if (FAILED(args->get_Request(&request)) || !request || FAILED(request->get_Uri(&uri_text))) {
+  EngineText uri;
+  if (FAILED(args->get_Request(&request)) || !request || FAILED(request->get_Uri(uri.put()))) {
     return;
   }
-  std::wstring uri = uri_text ? uri_text : L"";
-  std::string uri_utf8 = take(uri_text);
+  std::string uri_utf8 = uri.utf8();
   AssetResponse answer;
-  if (stand_in_ && stand_in_->address == uri) {
-    answer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    answer.body.assign(stand_in_->html.begin(), stand_in_->html.end());
-    stand_in_.reset();
+  if (stand_in_ && stand_in_->address == uri.wide()) {
+    answer = take_stand_in();
   } else {
     switch (assets::classify_app_request(uri_utf8, kAppOrigin)) {
       case assets::AppRequest::network:
@@ -92,8 +122,7 @@ void AppHost::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
         break;
     }
   }
-  ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
+  auto stream = adopt(SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
   ComPtr<ICoreWebView2WebResourceResponse> response;
   if (!stream || FAILED(environment_->CreateWebResourceResponse(
                      stream.Get(), answer.status,
@@ -101,6 +130,7 @@ void AppHost::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
                      header_block(answer.headers).c_str(), &response))) {
     return;
   }
+  // Nothing else could answer: refused, the request goes on as if no handler had taken it.
   args->put_Response(response.Get());
 }
 

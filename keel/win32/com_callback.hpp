@@ -3,9 +3,13 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "adopt.hpp"
+#include "keel/fatal.hpp"
 #include "webview2_com.hpp"
 
 namespace keel::win32 {
@@ -24,9 +28,7 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
       if (!out) return E_POINTER;
       // The engine calls us through the interface it asks for, so only its own and IUnknown.
-      bool own = false;
-      if constexpr (kIidOnRecord<Interface>) own = iid == __uuidof(Interface);
-      if (own || iid == __uuidof(IUnknown)) {
+      if (iid == __uuidof(Interface) || iid == __uuidof(IUnknown)) {
         *out = static_cast<Interface*>(this);
         AddRef();
         return S_OK;
@@ -40,7 +42,20 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
       if (left == 0) delete this;
       return left;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
+    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+      // The function may remove this handler from the engine, which then lets go of it: the
+      // handler stays until the function has returned.
+      Microsoft::WRL::ComPtr<Interface> self(this);
+      // Nothing may unwind into the engine, which is not C++: a failure here ends the program
+      // with a report, as any other failure on the loop's thread does.
+      try {
+        return function_(args...);
+      } catch (const std::exception& error) {
+        fatal(std::string("an engine event handler failed: ") + error.what());
+      } catch (...) {
+        fatal("an engine event handler failed with an unknown exception");
+      }
+    }
 
    private:
     ~Handler() = default;
@@ -54,9 +69,8 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
 template <class Interface, class Function>
 Microsoft::WRL::ComPtr<Interface> make_handler(Function function) {
   using Invoke = InvokeOf<decltype(&Interface::Invoke)>;
-  Microsoft::WRL::ComPtr<Interface> handler;
-  handler.Attach(new typename Invoke::Handler(typename Invoke::Function(std::move(function))));
-  return handler;
+  return adopt<Interface>(new
+                          typename Invoke::Handler(typename Invoke::Function(std::move(function))));
 }
 
 }  // namespace keel::win32

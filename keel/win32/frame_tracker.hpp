@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "bridge/frame_documents.hpp"
+#include "event_subscriptions.hpp"
 #include "webview2_com.hpp"
 
 namespace keel::win32 {
@@ -18,7 +19,7 @@ namespace keel::win32 {
 // The iframes of one web view that can talk to the bridge, each under a key of its own, and the
 // document each shows as far as the engine tells (bridge/frame_documents.hpp): what is posted for
 // a caller in an iframe reaches the frame only while it still shows the caller's document. A
-// frame leaves when the engine destroys it.
+// frame leaves when the engine destroys it, and with it the handlers keel gave the engine for it.
 class FrameTracker {
  public:
   // A web message from the iframe with key `frame`.
@@ -31,6 +32,9 @@ class FrameTracker {
 
   // Follows the iframes of `webview`, and theirs where the runtime tells of them.
   void watch(const Microsoft::WRL::ComPtr<ICoreWebView2>& webview);
+  // Lets go of every iframe and of the web view: the engine calls none of the tracker's
+  // handlers any more.
+  void forget();
   // The number of the document that sent a call from `frame`, judged to be of `origin`: none
   // when that document is no longer shown (FrameDocuments::caller_document).
   std::optional<uint64_t> caller_document(uint64_t frame, std::string_view origin) const {
@@ -40,10 +44,18 @@ class FrameTracker {
   bool post(uint64_t document, const std::wstring& message);
 
  private:
+  struct Frame {
+    Microsoft::WRL::ComPtr<ICoreWebView2Frame2> frame;
+    EventSubscriptions handlers;
+  };
+
   void track(ICoreWebView2FrameCreatedEventArgs* args);
+  bool follow(uint64_t id, Frame& tracked, const Microsoft::WRL::ComPtr<ICoreWebView2Frame>& frame);
+  void drop(uint64_t id);
 
   OnMessage on_message_;
-  std::map<uint64_t, Microsoft::WRL::ComPtr<ICoreWebView2Frame2>> frames_;
+  EventSubscriptions handlers_;
+  std::map<uint64_t, Frame> frames_;
   bridge::FrameDocuments documents_;
 };
 

@@ -21,11 +21,6 @@ struct ICoreWebView2Environment;
 struct ICoreWebView2Frame;
 struct ICoreWebView2WebResourceResponse;
 
-// Whether keel has the documented IID of an interface it implements; see
-// ICoreWebView2FrameNavigationStartingEventHandler.
-template <class Interface>
-inline constexpr bool kIidOnRecord = true;
-
 // Enumerations, 32 bits as in the IDL. Only the values keel uses are named.
 using COREWEBVIEW2_MOVE_FOCUS_REASON = int;
 inline constexpr COREWEBVIEW2_MOVE_FOCUS_REASON COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0;
@@ -518,6 +513,9 @@ struct ICoreWebView2_22 : ICoreWebView2_21 {
   virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
       LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2_22, 0xdb75dfc7, 0xa857, 0x4632, 0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2,
                 0x6c, 0x0a)
@@ -558,20 +556,16 @@ __CRT_UUID_DECL(ICoreWebView2FrameWebMessageReceivedEventHandler, 0xe371e005, 0x
                 0x4b, 0xa8, 0xf1, 0x62, 0x9c, 0x62, 0xa5)
 
 // SDK after 1.0.1072.54, by 1.0.1150.38, with ICoreWebView2Frame2. Told when an iframe starts
-// to load another document. Its IID is not among the facts keel was given, so it is declared
-// without one: keel's handler answers QueryInterface for IUnknown alone (kIidOnRecord), and a
-// runtime that asks for more refuses the handler, which keel takes as a frame it cannot follow.
+// to load another document.
 struct ICoreWebView2FrameNavigationStartingEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
                                            ICoreWebView2NavigationStartingEventArgs* args) = 0;
 };
-template <>
-inline constexpr bool kIidOnRecord<ICoreWebView2FrameNavigationStartingEventHandler> = false;
+__CRT_UUID_DECL(ICoreWebView2FrameNavigationStartingEventHandler, 0xe79908bf, 0x2d5d, 0x4968, 0x83,
+                0xdb, 0x26, 0x3f, 0xea, 0x2c, 0x1d, 0xa3)
 
 // SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe and its navigations.
-// Declared whole: ICoreWebView2Frame3 derives from it. Of its own slots (11 to 23) the facts
-// keel was given place only PostWebMessageAsJson (20) and add_WebMessageReceived (22); the
-// order of the others is as read from the reference, unchecked against those facts.
+// Declared whole: ICoreWebView2Frame3 derives from it.
 struct ICoreWebView2Frame2 : ICoreWebView2Frame {
   virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(
       ICoreWebView2FrameNavigationStartingEventHandler* handler, EventRegistrationToken* token) = 0;
@@ -638,6 +632,7 @@ __CRT_UUID_DECL(ICoreWebView2FrameChildFrameCreatedEventHandler, 0x569e40e7, 0x4
 struct ICoreWebView2Frame7 : ICoreWebView2Frame6 {
   virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(
       ICoreWebView2FrameChildFrameCreatedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2Frame7, 0x3598cfa2, 0xd85d, 0x5a9f, 0x92, 0x28, 0x4d, 0xde, 0x1f, 0x59,
                 0xec, 0x64)

@@ -1,7 +1,11 @@
 #include "webview_host.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "assets/window_url.hpp"
 #include "bridge/caller_origin.hpp"
+#include "bridge/run_key.hpp"
 #include "bridge/web_message.hpp"
 #include "com_callback.hpp"
 #include "engine_text.hpp"
@@ -20,19 +24,40 @@ void check(HRESULT result, const char* what) {
   }
 }
 
+std::wstring window_address(const WindowConfig& config) {
+  return system::to_wide(assets::window_address(config.url));
+}
+
 }  // namespace
 
+WebviewHost::WebviewHost(App& app, const WindowConfig& config, HWND window, const LoopCalls& loop,
+                         EngineLost engine_lost)
+    : app_(app),
+      config_(config),
+      window_(window),
+      loop_(loop),
+      engine_lost_(std::move(engine_lost)),
+      next_load_{window_address(config)} {}
+
 WebviewHost::~WebviewHost() {
-  if (controller_) controller_->Close();
+  release();
 }
 
 void WebviewHost::create(ICoreWebView2Environment* environment) {
   environment_ = environment;
+  state_ = State::creating;
   auto created = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      [this](HRESULT result, ICoreWebView2Controller* controller) {
+      [host = weak_from_this()](HRESULT result, ICoreWebView2Controller* controller) {
+        auto self = host.lock();
+        // The window closed while its web view was being made, which the engine tells with
+        // E_ABORT when it has not made it yet: there is nothing left to set up.
+        if (!self || result == E_ABORT) {
+          if (controller) controller->Close();
+          return S_OK;
+        }
         check(result, "the WebView2 runtime could not create the web view");
         if (!controller) check(E_POINTER, "the WebView2 runtime created no web view");
-        attach(controller);
+        self->attach(controller);
         return S_OK;
       });
   check(environment->CreateCoreWebView2Controller(window_, created.Get()),
@@ -41,88 +66,129 @@ void WebviewHost::create(ICoreWebView2Environment* environment) {
 
 void WebviewHost::attach(ICoreWebView2Controller* controller) {
   controller_ = controller;
+  state_ = State::attached;
   check(controller_->get_CoreWebView2(&webview_), "the web view has no content");
+  if (!webview_) check(E_POINTER, "the web view has no content");
   apply_settings();
   add_bridge();
   frames_.watch(webview_);
   check(app_host_.attach(environment_.Get(), webview_),
         "the web view refused to serve the app's files");
   refuse_new_windows();
-  recover_from_crashes();
-  follow_documents();
+  watch_processes();
   fit();
-  controller_->put_IsVisible(TRUE);
+  check(controller_->put_IsVisible(TRUE), "the web view cannot be shown");
   if (GetFocus() == window_) focus();
+}
+
+void WebviewHost::release() {
+  frames_.forget();
+  app_host_.detach();
+  handlers_.remove_all();
+  // A controller whose browser process has gone may refuse; nothing is left to close then.
+  if (controller_) controller_->Close();
+  controller_.Reset();
+  webview_.Reset();
+  environment_.Reset();
+  state_ = State::waiting;
 }
 
 void WebviewHost::fit() {
   if (!controller_) return;
   RECT client{};
   GetClientRect(window_, &client);
+  // Refused, the web view keeps its bounds until the window's next change.
   controller_->put_Bounds(client);
 }
 
 void WebviewHost::focus() {
+  // Refused, the page gets the focus when it is clicked.
   if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebviewHost::apply_settings() {
   ComPtr<ICoreWebView2Settings> settings;
   check(webview_->get_Settings(&settings), "the web view has no settings");
-  settings->put_IsScriptEnabled(!config_.javascript_disabled);
-  settings->put_IsWebMessageEnabled(TRUE);
-  settings->put_AreDevToolsEnabled(config_.devtools.value_or(false));
-  settings->put_AreDefaultContextMenusEnabled(TRUE);
+  if (!settings) check(E_POINTER, "the web view has no settings");
+  check(settings->put_IsScriptEnabled(!config_.javascript_disabled),
+        "the web view refused the window's script setting");
+  check(settings->put_IsWebMessageEnabled(TRUE), "the web view refused the command bridge");
+  check(settings->put_AreDevToolsEnabled(config_.devtools.value_or(false)),
+        "the web view refused the window's developer tools setting");
+  check(settings->put_AreDefaultContextMenusEnabled(TRUE),
+        "the web view refused its context menus");
 }
 
 void WebviewHost::add_bridge() {
   std::wstring script =
       system::to_wide(bridge::document_script(app_.bridge().run_key(), app_.page_scripts()));
-  // The window's address is loaded once the engine holds the script, so that its first
-  // document has the bridge too.
+  // The page is loaded once the engine holds the script, so that its first document has the
+  // bridge too.
   auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-      [this](HRESULT result, LPCWSTR) {
+      [host = weak_from_this(), webview = webview_](HRESULT result, LPCWSTR) {
+        auto self = host.lock();
+        // Gone with its window, or a web view the engine's browser process took with it.
+        if (!self || self->webview_ != webview) return S_OK;
         check(result, "the web view refused the command bridge");
-        check(webview_->Navigate(system::to_wide(assets::window_address(config_.url)).c_str()),
-              "the web view could not load the window's address");
+        self->load();
         return S_OK;
       });
   check(webview_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
         "the web view refused the command bridge");
-  auto received = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        on_call(args, std::nullopt);
-        return S_OK;
-      });
-  EventRegistrationToken token;
-  check(webview_->add_WebMessageReceived(received.Get(), &token),
+  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
+                      &ICoreWebView2::remove_WebMessageReceived,
+                      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                            if (args) on_message(args, std::nullopt);
+                            return S_OK;
+                          })),
         "the web view refused the command bridge");
 }
 
-void WebviewHost::on_call(ICoreWebView2WebMessageReceivedEventArgs* args,
-                          std::optional<uint64_t> frame) {
-  LPWSTR source = nullptr, json = nullptr;
+void WebviewHost::load() {
+  Load next = std::exchange(next_load_, Load{window_address(config_)});
+  if (next.error_page) {
+    show_crash_page(std::move(next.address));
+    return;
+  }
+  check(webview_->Navigate(next.address.c_str()),
+        "the web view could not load the window's address");
+}
+
+void WebviewHost::on_message(ICoreWebView2WebMessageReceivedEventArgs* args,
+                             std::optional<uint64_t> frame) {
+  EngineText source, json;
   // Without the engine's word for the sending document, the sender is nobody's: remote.
-  if (FAILED(args->get_Source(&source))) source = nullptr;
-  if (FAILED(args->get_WebMessageAsJson(&json))) json = nullptr;
-  auto sender = bridge::sender_of(take(source), config_.label, kTopDocument);
+  bool named = SUCCEEDED(args->get_Source(source.put()));
+  // Without its text, the message is no call, which the bridge discards.
+  bool read = SUCCEEDED(args->get_WebMessageAsJson(json.put()));
+  auto sender =
+      bridge::sender_of(named ? source.utf8() : std::string(), config_.label, kTopDocument);
   if (frame) {
     auto document = frames_.caller_document(*frame, sender.frame_origin);
     if (!document) return;  // its document has gone
     sender.frame_id = *document;
   }
   uint64_t document = sender.frame_id;
-  auto call = bridge::read_web_message(take(json), std::move(sender));
-  std::string origin = call.request.sender.frame_origin;
-  uint64_t id = call.id.value_or(0);
-  app_.bridge().handle(std::move(call.request), [this, document, origin, id](Response response) {
-    reply(document, origin, id, response);
-  });
-}
-
-void WebviewHost::reply(uint64_t document, const std::string& origin, uint64_t id,
-                        const Response& response) {
-  post(document, origin, bridge::reply_message(id, response));
+  auto message = bridge::read_web_message(read ? json.utf8() : std::string(), std::move(sender));
+  if (message.announces_document) {
+    // A new top document: the page's listeners, resources and channels go with the one it
+    // replaced. An iframe's documents are followed by its navigations (frame_tracker.hpp).
+    if (!frame && bridge::same_key(app_.bridge().run_key(), message.request.key)) {
+      app_.page_left(config_.label);
+      recovery_.committed();
+    }
+    return;
+  }
+  std::string origin = message.request.sender.frame_origin;
+  uint64_t id = message.id.value_or(0);
+  // The answer may come after the window has closed, or its document has gone.
+  app_.bridge().handle(std::move(message.request),
+                       [host = weak_from_this(), document, origin, id](Response response) {
+                         if (auto self = host.lock()) {
+                           self->post(document, origin, bridge::reply_message(id, response));
+                         }
+                       });
 }
 
 bool WebviewHost::deliver(const bridge::Caller& listener, uint64_t callback_id,
@@ -137,9 +203,9 @@ bool WebviewHost::post(uint64_t document, const std::string& origin, const std::
   std::wstring text = system::to_wide(message);
   if (document == kTopDocument) {
     // Only to a document of the caller's origin: the one that called may have been replaced.
-    LPWSTR source = nullptr;
-    if (!webview_ || FAILED(webview_->get_Source(&source))) return false;
-    auto shown = Url::parse(take(source));
+    EngineText source;
+    if (!webview_ || FAILED(webview_->get_Source(source.put()))) return false;
+    auto shown = Url::parse(source.utf8());
     if (!shown || !bridge::same_caller_origin(shown->origin(), origin)) return false;
     return SUCCEEDED(webview_->PostWebMessageAsJson(text.c_str()));
   }
@@ -148,65 +214,91 @@ bool WebviewHost::post(uint64_t document, const std::string& origin, const std::
 
 void WebviewHost::refuse_new_windows() {
   // No window of the engine's own ever opens. Links the page wants elsewhere go through the
-  // opener (the link interception script); a script's window.open is refused.
-  auto requested = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        args->put_Handled(TRUE);
-        return S_OK;
-      });
-  EventRegistrationToken token;
-  check(webview_->add_NewWindowRequested(requested.Get(), &token),
+  // opener (the link interception script); a script's window.open is refused. Should the engine
+  // not take the refusal, its window has neither the bridge nor the app-local origin.
+  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_NewWindowRequested,
+                      &ICoreWebView2::remove_NewWindowRequested,
+                      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                            if (args) args->put_Handled(TRUE);
+                            return S_OK;
+                          })),
         "the web view cannot be kept from opening windows");
 }
 
-void WebviewHost::recover_from_crashes() {
-  auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-        if (SUCCEEDED(args->get_ProcessFailedKind(&kind))) crashed(kind);
-        return S_OK;
-      });
-  EventRegistrationToken token;
-  check(webview_->add_ProcessFailed(failed.Get(), &token), "the web view cannot watch its engine");
+void WebviewHost::watch_processes() {
+  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_ProcessFailed,
+                      &ICoreWebView2::remove_ProcessFailed,
+                      make_handler<ICoreWebView2ProcessFailedEventHandler>(
+                          [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                            if (args && SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
+                              process_failed(kind);
+                            }
+                            return S_OK;
+                          })),
+        "the web view cannot watch its engine");
 }
 
-void WebviewHost::crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
-  // Only the page's own process ending leaves a web view that can show a page again; other
-  // processes the engine restarts itself.
-  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
-      kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
-    return;
+void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      // Every web view of the environment is dead. Replaced from the loop, not from inside the
+      // engine's own event.
+      loop_.post([host = weak_from_this()] {
+        if (auto self = host.lock()) self->browser_exited();
+      });
+      return;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      break;
+    default:
+      // Other processes the engine restarts itself.
+      return;
   }
   switch (recovery_.crashed()) {
     case pages::CrashRecovery::Response::reload:
-      webview_->Reload();
+      // Refused, the page stays dead: keel's page stands in, as for a crash loop.
+      if (SUCCEEDED(webview_->Reload())) return;
+      [[fallthrough]];
+    case pages::CrashRecovery::Response::show_error_page:
+      show_crash_page(shown_address());
       break;
-    case pages::CrashRecovery::Response::show_error_page: {
-      LPWSTR source = nullptr;
-      if (FAILED(webview_->get_Source(&source)) || !source) return;
-      // The engine asks for the address without its fragment.
-      std::wstring address = source;
-      address = address.substr(0, address.find(L'#'));
-      std::string html =
-          pages::error_page_html(app_.context(), pages::LoadFailure::crashed, take(source));
-      // At the address that crashed, so that the page's Reload loads it again.
-      app_host_.stand_in(address, std::move(html));
-      webview_->Navigate(address.c_str());
-      recovery_.error_page_requested(pages::LoadFailure::crashed);
-      break;
-    }
   }
 }
 
-void WebviewHost::follow_documents() {
-  // A page's listeners, resources and channels go when another document replaces it.
-  auto starting = make_handler<ICoreWebView2NavigationStartingEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) {
-        app_.page_left(config_.label);
-        return S_OK;
-      });
-  EventRegistrationToken token;
-  webview_->add_NavigationStarting(starting.Get(), &token);
+void WebviewHost::browser_exited() {
+  if (state_ != State::attached) return;  // already told by another of its processes
+  // The same rule as for the page's own process: its page again, or keel's page when the
+  // engine went twice within a minute.
+  bool crash_loop = recovery_.crashed() == pages::CrashRecovery::Response::show_error_page;
+  next_load_ = {shown_address(), crash_loop};
+  ComPtr<ICoreWebView2Environment> dead = environment_;
+  release();
+  app_.page_left(config_.label);
+  engine_lost_(dead.Get());
+}
+
+void WebviewHost::show_crash_page(std::wstring address) {
+  std::string html =
+      pages::error_page_html(app_.context(), pages::LoadFailure::crashed, system::to_utf8(address));
+  // At the address that crashed, so that the page's Reload loads it again. The engine asks for
+  // it without its fragment.
+  address.erase(std::min(address.find(L'#'), address.size()));
+  // Refused, the engine's own page for a dead one stays, from which the user can reload.
+  if (FAILED(app_host_.stand_in(address, std::move(html))) ||
+      FAILED(webview_->Navigate(address.c_str()))) {
+    return;
+  }
+  recovery_.error_page_requested(pages::LoadFailure::crashed);
+}
+
+std::wstring WebviewHost::shown_address() const {
+  EngineText source;
+  if (webview_ && SUCCEEDED(webview_->get_Source(source.put())) && !source.wide().empty()) {
+    return std::wstring(source.wide());
+  }
+  return window_address(config_);
 }
 
 }  // namespace keel::win32

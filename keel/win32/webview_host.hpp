@@ -4,12 +4,16 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app.hpp"
 #include "app_host.hpp"
+#include "event_subscriptions.hpp"
 #include "frame_tracker.hpp"
+#include "loop_calls.hpp"
 #include "pages/page_recovery.hpp"
 #include "webview2_com.hpp"
 
@@ -18,20 +22,29 @@ namespace keel::win32 {
 // One window's web view on the engine: it fills the window's client area, follows its focus,
 // loads the window's address, carries the bridge's calls and replies (to its iframes through
 // frame_tracker.hpp), serves the app-local origin (app_host.hpp) and keeps the engine from
-// opening windows of its own. It decides nothing: the bridge, the serving rules and the crash
-// rule are keel's.
-class WebviewHost {
+// opening windows of its own. When the engine's browser process goes, the host waits for a new
+// environment and loads its page again there. It decides nothing: the bridge, the serving rules
+// and the crash rule are keel's.
+//
+// Owned through a shared_ptr: what the engine or the desktop answers later holds it weakly,
+// and finds it gone once its window has closed.
+class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
  public:
-  // `app` and `config` outlive the host.
-  WebviewHost(App& app, const WindowConfig& config, HWND window)
-      : app_(app), config_(config), window_(window) {}
+  // The engine's browser process behind `environment` has gone; this host waits for a new one.
+  using EngineLost = std::function<void(ICoreWebView2Environment* environment)>;
+
+  // `app`, `config` and `loop` outlive the host.
+  WebviewHost(App& app, const WindowConfig& config, HWND window, const LoopCalls& loop,
+              EngineLost engine_lost);
   ~WebviewHost();
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
 
   // Creates the web view in `environment`. A failure, now or when the engine answers, ends the
-  // program as a window that could not be set up.
+  // program as a window that could not be set up; the window closing first is no failure.
   void create(ICoreWebView2Environment* environment);
+  // Whether the host has no web view and is making none: it waits for an environment.
+  bool waits_for_engine() const { return state_ == State::waiting; }
   // The window's client area changed: its size, or its DPI.
   void fit();
   // The window has the keyboard focus: the page gets it.
@@ -43,30 +56,46 @@ class WebviewHost {
   bool deliver(const bridge::Caller& listener, uint64_t callback_id, const nlohmann::json& payload);
 
  private:
+  enum class State { waiting, creating, attached };
+  // What a new web view loads once the bridge is in it.
+  struct Load {
+    std::wstring address;
+    bool error_page = false;
+  };
+
   void attach(ICoreWebView2Controller* controller);
   void apply_settings();
   void add_bridge();
+  void load();
   void refuse_new_windows();
-  void recover_from_crashes();
-  void follow_documents();
+  void watch_processes();
+  // Lets go of the web view: handlers removed, then the controller closed.
+  void release();
 
   // A web message of the top document, or of the iframe that has key `frame` in frames_.
-  void on_call(ICoreWebView2WebMessageReceivedEventArgs* args, std::optional<uint64_t> frame);
-  void reply(uint64_t document, const std::string& origin, uint64_t id, const Response& response);
+  void on_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::optional<uint64_t> frame);
   bool post(uint64_t document, const std::string& origin, const std::string& message);
-  void crashed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void browser_exited();
+  void show_crash_page(std::wstring address);
+  std::wstring shown_address() const;
 
   App& app_;
   const WindowConfig& config_;
   HWND window_;
+  const LoopCalls& loop_;
+  EngineLost engine_lost_;
+  State state_ = State::waiting;
+  Load next_load_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
+  EventSubscriptions handlers_;
   // A caller is named by its document's number: kTopDocument for the top document, which is
   // followed by its origin, and frames_' numbers for those of iframes.
   static constexpr uint64_t kTopDocument = 1;
   FrameTracker frames_{kTopDocument + 1, [this](ICoreWebView2WebMessageReceivedEventArgs* args,
-                                                uint64_t frame) { on_call(args, frame); }};
+                                                uint64_t frame) { on_message(args, frame); }};
   AppHost app_host_{app_.context(), config_.url};
   pages::PageRecovery recovery_;
 };

@@ -108,42 +108,52 @@ void Win32Backend::bring_forward(std::string_view window_label) {
 }
 
 std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfig& config) {
-  if (!environment_started_) {
+  if (!installation_) {
     auto found = engine::find_engine(system_engine_probe());
     if (!found) {
       show_missing_engine_dialog(window, desktop_);
       return Error{std::string(engine::kMissingEngineError)};
     }
-    if (auto error = start_environment(*found)) return error;
+    installation_ = *found;
+    if (auto error = start_environment()) return error;
   }
-  auto& host = hosts_[config.label];
-  host = std::make_unique<WebviewHost>(app_, config, window);
-  if (environment_) {
-    host->create(environment_.Get());
-  } else {
-    waiting_.push_back(config.label);
-  }
+  auto host =
+      std::make_shared<WebviewHost>(app_, config, window, loop_calls_,
+                                    [this](ICoreWebView2Environment* dead) { engine_lost(dead); });
+  hosts_[config.label] = host;
+  if (environment_) host->create(environment_.Get());
   return std::nullopt;
 }
 
-std::optional<Error> Win32Backend::start_environment(
-    const engine::EngineInstallation& installation) {
+std::optional<Error> Win32Backend::start_environment() {
   auto folder = engine::user_data_folder(local_app_data(), app_.context().config.identifier);
   if (auto* error = std::get_if<Error>(&folder)) return *error;
-  auto error = create_engine_environment(
-      installation, std::get<std::string>(folder),
+  return create_engine_environment(
+      *installation_, std::get<std::string>(folder),
       [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
         if (FAILED(result) || !environment) {
           fail_setup("the WebView2 runtime could not start: " + system::system_message(result));
         }
         environment_ = environment;
-        for (const auto& label : waiting_) {
-          if (auto* host = host_of(label)) host->create(environment_.Get());
-        }
-        waiting_.clear();
+        create_waiting_webviews();
       });
-  environment_started_ = !error;
-  return error;
+}
+
+void Win32Backend::engine_lost(ICoreWebView2Environment* dead) {
+  // Each web view of the environment tells of its end: the first starts a new environment, and
+  // the others wait for it, or take it if it is already there.
+  if (environment_.Get() == dead) {
+    environment_.Reset();
+    if (auto error = start_environment()) fail_setup(error->description);
+  } else if (environment_) {
+    create_waiting_webviews();
+  }
+}
+
+void Win32Backend::create_waiting_webviews() {
+  for (const auto& [label, host] : hosts_) {
+    if (host->waits_for_engine()) host->create(environment_.Get());
+  }
 }
 
 WebviewHost* Win32Backend::host_of(std::string_view label) {

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app.hpp"
 #include "backend/backend.hpp"
@@ -39,16 +38,21 @@ class Win32Backend final : public Backend {
 
  private:
   std::optional<Error> attach_webview(HWND window, const WindowConfig& config);
-  std::optional<Error> start_environment(const engine::EngineInstallation& installation);
+  std::optional<Error> start_environment();
+  // The browser process behind `dead` has gone, and with it every web view made in it.
+  void engine_lost(ICoreWebView2Environment* dead);
+  // Gives a web view to every window that waits for one.
+  void create_waiting_webviews();
   WebviewHost* host_of(std::string_view label);
 
   App& app_;
   Labelled<HWND> windows_;
-  std::map<std::string, std::unique_ptr<WebviewHost>, std::less<>> hosts_;
+  std::map<std::string, std::shared_ptr<WebviewHost>, std::less<>> hosts_;
+  // Found when the first window opens; the environment is made from it again when its browser
+  // process goes.
+  std::optional<engine::EngineInstallation> installation_;
+  // Null while it is being made.
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
-  bool environment_started_ = false;
-  // Windows whose web view waits for the environment.
-  std::vector<std::string> waiting_;
   Win32ShellOps shell_ops_{windows_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};

@@ -1,12 +1,17 @@
 // The engine's COM declarations against the published reference: each IID as the reference
-// writes it, and the vtable slot of every method keel calls or implements.
+// writes it, and the vtable slot of every method keel calls or implements; and the handlers
+// keel gives the engine.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string_view>
 
+#include "com_callback.hpp"
+#include "keel/fatal.hpp"
 #include "webview2_com.hpp"
 
 namespace {
@@ -68,6 +73,8 @@ KEEL_IID_IS(ICoreWebView2ProcessFailedEventHandler, "79e0aea4-990b-42d9-aa1d-0fc
 KEEL_IID_IS(ICoreWebView2ProcessFailedEventArgs, "8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
 KEEL_IID_IS(ICoreWebView2NavigationStartingEventHandler, "9adbe429-f36d-432b-9ddc-f8881fbd76e3");
 KEEL_IID_IS(ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49");
+KEEL_IID_IS(ICoreWebView2FrameNavigationStartingEventHandler,
+            "e79908bf-2d5d-4968-83db-263fea2c1da3");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -105,19 +112,31 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"Navigate", slot_of(&ICoreWebView2::Navigate), 5},
       {"add_NavigationStarting", slot_of(&ICoreWebView2::add_NavigationStarting), 7},
       {"add_ProcessFailed", slot_of(&ICoreWebView2::add_ProcessFailed), 25},
+      {"remove_ProcessFailed", slot_of(&ICoreWebView2::remove_ProcessFailed), 26},
       {"AddScriptToExecuteOnDocumentCreated",
        slot_of(&ICoreWebView2::AddScriptToExecuteOnDocumentCreated), 27},
       {"Reload", slot_of(&ICoreWebView2::Reload), 31},
       {"PostWebMessageAsJson", slot_of(&ICoreWebView2::PostWebMessageAsJson), 32},
       {"add_WebMessageReceived", slot_of(&ICoreWebView2::add_WebMessageReceived), 34},
+      {"remove_WebMessageReceived", slot_of(&ICoreWebView2::remove_WebMessageReceived), 35},
       {"add_NewWindowRequested", slot_of(&ICoreWebView2::add_NewWindowRequested), 44},
+      {"remove_NewWindowRequested", slot_of(&ICoreWebView2::remove_NewWindowRequested), 45},
       {"add_WebResourceRequested", slot_of(&ICoreWebView2::add_WebResourceRequested), 55},
+      {"remove_WebResourceRequested", slot_of(&ICoreWebView2::remove_WebResourceRequested), 56},
       {"AddWebResourceRequestedFilter", slot_of(&ICoreWebView2::AddWebResourceRequestedFilter), 57},
+      {"RemoveWebResourceRequestedFilter",
+       slot_of(&ICoreWebView2::RemoveWebResourceRequestedFilter), 58},
       {"remove_WindowCloseRequested (last of ICoreWebView2)",
        slot_of(&ICoreWebView2::remove_WindowCloseRequested), 60},
       {"_4.add_FrameCreated", slot_of(&ICoreWebView2_4::add_FrameCreated), 73},
+      {"_4.remove_FrameCreated", slot_of(&ICoreWebView2_4::remove_FrameCreated), 74},
       {"_22.AddWebResourceRequestedFilterWithRequestSourceKinds",
        slot_of(&ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds), 123},
+      {"_22.RemoveWebResourceRequestedFilterWithRequestSourceKinds",
+       slot_of(&ICoreWebView2_22::RemoveWebResourceRequestedFilterWithRequestSourceKinds), 124},
+      {"Settings.put_IsScriptEnabled", slot_of(&ICoreWebView2Settings::put_IsScriptEnabled), 4},
+      {"Settings.put_IsWebMessageEnabled", slot_of(&ICoreWebView2Settings::put_IsWebMessageEnabled),
+       6},
       {"Settings.put_AreDevToolsEnabled", slot_of(&ICoreWebView2Settings::put_AreDevToolsEnabled),
        12},
       {"Settings.put_AreDefaultContextMenusEnabled",
@@ -134,8 +153,14 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"FrameCreatedArgs.get_Frame", slot_of(&ICoreWebView2FrameCreatedEventArgs::get_Frame), 3},
       {"Frame.get_Name", slot_of(&ICoreWebView2Frame::get_Name), 3},
       {"Frame.add_Destroyed", slot_of(&ICoreWebView2Frame::add_Destroyed), 8},
+      {"Frame.remove_Destroyed", slot_of(&ICoreWebView2Frame::remove_Destroyed), 9},
       {"Frame.IsDestroyed", slot_of(&ICoreWebView2Frame::IsDestroyed), 10},
       {"FrameDestroyed.Invoke", slot_of(&ICoreWebView2FrameDestroyedEventHandler::Invoke), 3},
+      {"Frame2.add_NavigationStarting", slot_of(&ICoreWebView2Frame2::add_NavigationStarting), 11},
+      {"Frame2.remove_NavigationStarting", slot_of(&ICoreWebView2Frame2::remove_NavigationStarting),
+       12},
+      {"FrameNavigationStarting.Invoke",
+       slot_of(&ICoreWebView2FrameNavigationStartingEventHandler::Invoke), 3},
       {"Frame2.PostWebMessageAsJson", slot_of(&ICoreWebView2Frame2::PostWebMessageAsJson), 20},
       {"Frame2.add_WebMessageReceived", slot_of(&ICoreWebView2Frame2::add_WebMessageReceived), 22},
       // The last slot of each base: a base declared short moves everything after it.
@@ -149,6 +174,7 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
        slot_of(&ICoreWebView2_21::ExecuteScriptWithResult), 122},
       {"Frame5.get_FrameId", slot_of(&ICoreWebView2Frame5::get_FrameId), 27},
       {"Frame7.add_FrameCreated", slot_of(&ICoreWebView2Frame7::add_FrameCreated), 30},
+      {"Frame7.remove_FrameCreated", slot_of(&ICoreWebView2Frame7::remove_FrameCreated), 31},
       {"ChildFrameCreated.Invoke",
        slot_of(&ICoreWebView2FrameChildFrameCreatedEventHandler::Invoke), 3},
       {"FrameWebMessageReceived.Invoke",
@@ -175,6 +201,44 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
   for (const auto& slot : slots) {
     EXPECT_EQ(slot.actual, slot.documented) << slot.method;
   }
+}
+
+// An exception must not unwind into the engine, which is not C++: it ends the program with the
+// standard report instead.
+TEST(EngineHandlers, AFailureInsideAHandlerEndsTheProgramWithAReport) {
+  auto failing = keel::win32::make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) -> HRESULT {
+        throw std::runtime_error("no such document");
+      });
+  EXPECT_EXIT(failing->Invoke(nullptr, nullptr), testing::ExitedWithCode(keel::kFatalExitStatus),
+              "an engine event handler failed: no such document");
+  auto unknown = keel::win32::make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) -> HRESULT { throw 7; });
+  EXPECT_EXIT(unknown->Invoke(nullptr, nullptr), testing::ExitedWithCode(keel::kFatalExitStatus),
+              "an engine event handler failed with an unknown exception");
+}
+
+// A handler the engine lets go of while it runs (a frame's handler removed as the frame goes)
+// stays until it has returned, and goes then.
+TEST(EngineHandlers, AHandlerOutlivesItsOwnRemoval) {
+  struct Watch {
+    explicit Watch(bool* alive) : alive(alive) {}
+    ~Watch() { *alive = false; }
+    bool* alive;
+  };
+  bool alive = true, alive_at_the_end = false;
+  ICoreWebView2ProcessFailedEventHandler* raw = nullptr;
+  auto handler = keel::win32::make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [&raw, &alive, &alive_at_the_end, watch = std::make_shared<Watch>(&alive)](
+          ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) {
+        raw->Release();
+        alive_at_the_end = alive;
+        return S_OK;
+      });
+  raw = handler.Detach();
+  EXPECT_EQ(raw->Invoke(nullptr, nullptr), S_OK);
+  EXPECT_TRUE(alive_at_the_end);
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace

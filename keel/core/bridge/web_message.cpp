@@ -37,6 +37,7 @@ constexpr std::string_view kTransportTail = R"js(;
     else call[names.bytes] = toArray(new Bytes(body));
     send(call);
   }, runKey);
+  send({ [names.document]: true, [names.key]: runKey });
   // A document's origin is fixed for its life; a later one in the same frame runs nothing of
   // this one's. An opaque origin is the same as no other: such a document runs no event.
   const documentOrigin = self.origin;
@@ -58,10 +59,10 @@ constexpr std::string_view kTransportTail = R"js(;
 // opaque origin's text and the run key.
 std::string transport_arguments(std::string_view run_key) {
   nlohmann::json names = {
-      {"command", keys::kCommand}, {"body", keys::kBody},      {"bytes", keys::kBytes},
-      {"key", keys::kKey},         {"id", keys::kId},          {"reply", keys::kReply},
-      {"ok", keys::kOk},           {"text", keys::kText},      {"event", keys::kEvent},
-      {"origin", keys::kOrigin},   {"payload", keys::kPayload}};
+      {"command", keys::kCommand}, {"body", keys::kBody},       {"bytes", keys::kBytes},
+      {"key", keys::kKey},         {"id", keys::kId},           {"reply", keys::kReply},
+      {"ok", keys::kOk},           {"text", keys::kText},       {"event", keys::kEvent},
+      {"origin", keys::kOrigin},   {"payload", keys::kPayload}, {"document", keys::kDocument}};
   // Their JSON array, its brackets made a call's parentheses.
   std::string call = json_text(nlohmann::json::array({names, kOpaqueOrigin, run_key}));
   call.front() = '(';
@@ -95,10 +96,18 @@ WebMessageCall read_web_message(std::string_view json, Sender sender) {
   WebMessageCall call{{JsonText{""}, JsonText{"null"}, "", std::move(sender)}, std::nullopt};
   auto message = nlohmann::json::parse(json, nullptr, false);
   if (!message.is_object()) return call;
+  auto run_key = message.find(keys::kKey);
+  if (auto document = message.find(keys::kDocument);
+      document != message.end() && *document == true) {
+    call.announces_document = true;
+    if (run_key != message.end() && run_key->is_string()) {
+      call.request.key = run_key->get<std::string>();
+    }
+    return call;
+  }
   auto id = message.find(keys::kId);
   if (id != message.end() && id->is_number_unsigned()) call.id = id->get<uint64_t>();
   auto command = message.find(keys::kCommand);
-  auto run_key = message.find(keys::kKey);
   auto body = message.find(keys::kBody);
   auto bytes = message.find(keys::kBytes);
   if (!call.id || command == message.end() || !command->is_string() || run_key == message.end() ||

@@ -24,6 +24,9 @@ namespace keel::bridge {
 // An event for a callback the page registered:
 //          {keel_event: true, id: <callback id>, origin: <the registering document's origin>,
 //           payload: <value>}; run only by a document of that origin (caller_origin.hpp).
+// An announcement, posted by each document once the bridge is in it, before any script of the
+// page runs: {keel_document: true, key: <run key>}. The document that was in its frame before
+// has gone: this is where a navigation is known to have replaced it.
 //
 // The keys, declared once for the shell's side and the page's: the page script is given them.
 namespace web_message {
@@ -38,6 +41,7 @@ inline constexpr char kText[] = "text";
 inline constexpr char kEvent[] = "keel_event";
 inline constexpr char kOrigin[] = "origin";
 inline constexpr char kPayload[] = "payload";
+inline constexpr char kDocument[] = "keel_document";
 }  // namespace web_message
 
 // The script added to every document: the bridge with this run's key, then `page_scripts`.
@@ -45,10 +49,12 @@ std::string document_script(std::string_view run_key, const std::vector<std::str
 
 // A call as the bridge judges it, its sender being what the engine says. A message that is not
 // a call in this form is returned with no key, which the bridge discards. The id to reply to
-// is set when the message has one.
+// is set when the message has one. An announcement of a new document is marked as one, with
+// the key it carries, and is no call.
 struct WebMessageCall {
   Request request;
   std::optional<uint64_t> id;
+  bool announces_document = false;
 };
 WebMessageCall read_web_message(std::string_view json, Sender sender);
 

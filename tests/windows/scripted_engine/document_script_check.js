@@ -51,6 +51,8 @@ async function main() {
   const { page, posted, listeners, bridge, reply } = load("http://keel.localhost");
   assert.ok(bridge, "the bridge is installed");
   assert.ok(listeners.message, "the script listens for replies");
+  // Before anything of the page runs, the bridge announces the new document with the run key.
+  assert.deepStrictEqual(posted.shift(), { keel_document: true, key });
 
   const greeting = bridge.invoke("greet", { name: "Ada" });
   assert.deepStrictEqual(posted[0], {

@@ -56,6 +56,10 @@ def read_record(engine_folder, finished=True):
 def run(script, links_expected=0, relative=False, meanwhile=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
+    Whatever the scenario, the host must answer every handler's documented IID, remove every
+    handler with its own token before it closes a web view, and call nothing on a closed one.
+    The program's error stream, without Wine's notes about itself, is kept in `errors`.
+
     With links expected, the desktop's handlers are replaced, and their records waited for: the
     handler runs on its own and may finish after the program. Relative: the engine's folder is
     named relative to the current folder. Meanwhile: called with the engine's folder and the
@@ -85,13 +89,18 @@ def run(script, links_expected=0, relative=False, meanwhile=None):
                                 text=True).stdout.strip()
         environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
                            else folder)
-        running = subprocess.Popen(["timeout", "120", "wine", program], env=environment,
-                                   cwd=scratch, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if meanwhile:
-            meanwhile(engine_folder, environment)
-        status = running.wait()
+        with open(os.path.join(scratch, "errors"), "w+") as errors:
+            running = subprocess.Popen(["timeout", "120", "wine", program], env=environment,
+                                       cwd=scratch, stdout=subprocess.DEVNULL, stderr=errors)
+            if meanwhile:
+                meanwhile(engine_folder, environment)
+            status = running.wait()
+            errors.seek(0)
+            global program_errors
+            program_errors = [line for line in errors.read().replace("\r", "").split("\n")
+                              if line and not re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
         record = read_record(engine_folder)
+        check_engine_use(record)
         links = []
         for _ in range(200 if links_expected else 0):
             links = []
@@ -105,6 +114,30 @@ def run(script, links_expected=0, relative=False, meanwhile=None):
         return status, record, links
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+program_errors = []
+
+
+def check_engine_use(record):
+    refused = [entry["asked"] for entry in record if "asked" in entry and not entry["ok"]]
+    check(not refused, f"handlers that refused their documented IID: {refused}")
+    for entry in record:
+        if entry.get("call") == "Controller.Close":
+            check(entry["still_held"] == [],
+                  f"handlers still held when the web view closed: {entry['still_held']}")
+    wrong = [entry["wrong_token"] for entry in record if "wrong_token" in entry]
+    check(not wrong, f"handlers removed with a token not theirs: {wrong}")
+    late = [entry["late_call"] for entry in record if "late_call" in entry]
+    check(not late, f"calls on a closed web view: {late}")
+    leaked = [entry["leaked"] for entry in record if "leaked" in entry]
+    check(not leaked, f"never freed: {leaked}")
+
+
+def announce(uri):
+    """A new top document at `uri`, as the engine shows it and its bridge announces it."""
+    return [{"event": "commit", "uri": uri},
+            {"event": "message", "source": uri, "json": {"keel_document": True, "key": "$KEY"}}]
 
 
 def calls(record, name):
@@ -439,7 +472,7 @@ def windows_and_crashes():
         {"event": "new-window", "uri": "https://example.com/popup"},
         {"event": "process-failed", "kind": 1},
         {"event": "message", "source": home, "json": call("greet", {"name": "Ada"}, id=1)},
-        {"event": "process-failed", "kind": 0},
+        {"event": "process-failed", "kind": 4},
         {"event": "process-failed", "kind": 1},
         {"event": "resource", "uri": home},
         {"event": "resource", "uri": home},
@@ -461,6 +494,9 @@ def windows_and_crashes():
         check(stand_in[0].get("status") == 200 and "location.reload()" in page and
               "Reload" in page, f"the error page: {stand_in[0]}")
         check("status" not in stand_in[1], "the error page was served twice")
+    removed = [entry["uri"] for entry in
+               calls(record, "RemoveWebResourceRequestedFilterWithRequestSourceKinds")]
+    check(removed == [home], f"filters removed: {removed}")
 
 
 def second_launch():
@@ -488,9 +524,112 @@ def second_launch():
     check(states == [True, False], f"minimised, then after the second launch: {states}")
 
 
+def closing():
+    # The window closes while its web view is being made: the engine ends that with E_ABORT.
+    status, record, _ = run([{"event": "close-while-creating"}])
+    check(status == 0, f"closed while being made: exit status {status}")
+    check(program_errors == [], f"closed while being made: errors {program_errors}")
+    check({"answer": "controller", "result": "E_ABORT"} in record, "the engine did not abort")
+    check(not calls(record, "Navigate"), "a page was loaded in a window that had closed")
+
+    # The window closes between a call and the desktop's answer, which then has no one to go to.
+    app_page = APP + "/index.html"
+    status, record, links = run([
+        {"event": "frame", "name": "app"},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:opener|open_url", {"url": "mailto:closing@example.com"}, id=1),
+         "close": True},
+    ], links_expected=1)
+    check(status == 0, f"closed with a call pending: exit status {status}")
+    check(program_errors == [], f"closed with a call pending: errors {program_errors}")
+    check(links == ["mailto:closing@example.com"], f"links opened: {links}")
+    expect_no_reply(record, 1)
+
+
+def page_commits():
+    app_page = APP + "/index.html"
+    other = home + "other"
+
+    def emit(id, n):
+        return {"event": "frame-message", "frame": "app", "source": app_page,
+                "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": n}}, id=id)}
+
+    status, record, _ = run([
+        {"event": "frame", "name": "app"},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:event|listen", {"event": "ping", "handler": 7}, id=1)},
+        # A navigation that starts and never commits (a download, one cancelled or refused)
+        # leaves the page where it was.
+        {"event": "navigate", "uri": "https://example.com/report.pdf"},
+        # Only the bridge of a new top document can announce it: not a page's script, which
+        # has no key, nor an iframe.
+        {"event": "message", "source": home,
+         "json": {"keel_document": True, "key": "0" * 64}},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": {"keel_document": True, "key": "$KEY"}},
+        emit(2, 1),
+        *announce(other),
+        emit(3, 2),
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    events = [(entry["frame"], entry["json"]["id"], entry["json"]["payload"]["payload"])
+              for entry in calls(record, "Frame.PostWebMessageAsJson")
+              if entry["json"].get("keel_event")]
+    check(events == [("app", 7, {"n": 1})], f"events: {events}")
+    expect_reply(record, 2, "app", True, "null")
+    expect_reply(record, 3, "app", True, "null")
+    check(program_errors == [], f"errors: {program_errors}")
+
+
+def browser_exit():
+    app_page = APP + "/index.html"
+    shown = home + "inbox"
+    status, record, _ = run([
+        *announce(shown),
+        {"event": "process-failed", "kind": 0},
+        {"event": "wait-for-call", "call": "Navigate", "count": 2},
+        {"event": "message", "source": shown, "json": call("greet", {"name": "Ada"}, id=1)},
+        {"event": "frame", "name": "app"},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("greet", {"name": "Ada"}, id=2)},
+        # Gone again within a minute: keel's page, at the address the browser went from.
+        {"event": "process-failed", "kind": 0},
+        {"event": "wait-for-call", "call": "Navigate", "count": 3},
+        {"event": "resource", "uri": shown},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    check(len(calls(record, "CreateWebViewEnvironmentWithOptionsInternal")) == 3,
+          "a new environment was not made each time the browser went")
+    check(len(calls(record, "CreateCoreWebView2Controller")) == 3, "controllers were not remade")
+    check(len(calls(record, "Controller.Close")) == 3, "the dead web views were not closed")
+    check(len(calls(record, "AddScriptToExecuteOnDocumentCreated")) == 3,
+          "the bridge was not given to each new web view")
+    # Each new environment comes after the dead web view has let go of everything.
+    closes = [i for i, entry in enumerate(record) if entry.get("call") == "Controller.Close"]
+    made = [i for i, entry in enumerate(record)
+            if entry.get("call") == "CreateWebViewEnvironmentWithOptionsInternal"]
+    check(len(closes) == 3 and len(made) == 3 and closes[0] < made[1] and closes[1] < made[2],
+          f"closed at {closes}, environments made at {made}")
+    check([entry["uri"] for entry in calls(record, "Navigate")] == [home, shown, shown],
+          f"navigations: {calls(record, 'Navigate')}")
+    expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
+    expect_reply(record, 2, "app", True, json.dumps("Hello, Ada! You've been greeted from C++!"))
+    served = [entry for entry in record if entry.get("answer") == "resource"]
+    page = bytes.fromhex(served[0].get("body", "")).decode("utf-8", "replace") if served else ""
+    check(len(served) == 1 and served[0].get("status") == 200 and "location.reload()" in page,
+          f"the error page: {served}")
+    removed = [entry["uri"] for entry in
+               calls(record, "RemoveWebResourceRequestedFilterWithRequestSourceKinds")]
+    check(removed == [shown], f"filters removed: {removed}")
+    check(program_errors == [], f"errors: {program_errors}")
+
+
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,
  "resources": resources, "older_runtime": older_runtime,
- "windows_and_crashes": windows_and_crashes, "second_launch": second_launch}[scenario]()
+ "windows_and_crashes": windows_and_crashes, "second_launch": second_launch,
+ "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

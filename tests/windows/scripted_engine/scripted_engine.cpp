@@ -5,6 +5,8 @@
 // script.jsonl beside itself, one JSON object a line:
 //
 //   {"event": "message", "source": URI, "json": VALUE}     a web message of the top document
+//   {"event": "commit", "uri": URI}                         a new top document at URI: the
+//                                                           address the web view shows
 //   {"event": "frame", "name": NAME}                        an iframe is created
 //   {"event": "frame", "name": NAME, "parent": NAME}        an iframe inside an iframe
 //   {"event": "frame-message", "frame": NAME, "source": URI, "json": VALUE}
@@ -12,12 +14,17 @@
 //   a frame message with "destroy": true destroys its frame right after sending
 //   {"event": "frame-navigate", "frame": NAME, "uri": URI}  an iframe starts loading URI
 //   a frame message with "navigate": URI navigates its frame so right after sending
+//   a frame message with "close": true closes the window right after sending, before anything
+//   the host posted meanwhile has run
 //   a frame with "refuse-navigation-handler": true refuses the host's handler for its
-//   navigations, as a runtime that asks the handler for an interface it does not answer
+//   navigations
 //   {"event": "resource", "uri": URI}                       a request matching a filter
 //   {"event": "new-window", "uri": URI}                     window.open or a link to a new window
-//   {"event": "process-failed", "kind": N}
-//   {"event": "navigate", "uri": URI}                       the top document goes to URI
+//   {"event": "process-failed", "kind": N}                 kind 0, the browser process: the web
+//                                                           view is dead, and a new environment
+//                                                           makes new objects
+//   {"event": "navigate", "uri": URI}                       the top document starts to go to
+//                                                           URI, which it does not yet show
 //   {"event": "resize", "width": W, "height": H}            the window gets this outer size
 //   {"event": "dpi-changed", "dpi": D, "width": W, "height": H}  the window moves to a monitor
 //                                                           of D dpi; the system suggests W x H
@@ -25,10 +32,17 @@
 //   {"event": "window-state"}                               writes down whether it is minimised
 //   {"event": "wait-for", "file": NAME}                     waits, the loop running, until a
 //                                                           file NAME is beside this library
+//   {"event": "wait-for-call", "call": NAME, "count": N}    waits until the host has made that
+//                                                           call N times in all
 //   {"event": "close"}                                      the user closes the window
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
 //                                  ICoreWebView2_22 (read when the environment is made)
+//   {"event": "close-while-creating"}  anywhere: the user closes the window while its first web
+//                                  view is being made, which the engine then ends with E_ABORT
 //
+// Every handler the host gives is asked for its documented IID, and the answer written down.
+// Handlers are held by token until the host removes them; Controller.Close writes down how
+// many are still held, and a call on a closed web view is written down as late.
 // In a message's JSON, the string "$KEY" stands for the run key found in the host's document
 // script, as the page's bridge would send it.
 
@@ -78,7 +92,10 @@ std::wstring beside_self(const wchar_t* name) {
   return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
 }
 
+std::map<std::string, int> call_counts;
+
 void record(json entry) {
+  if (entry.contains("call")) ++call_counts[entry["call"].get<std::string>()];
   if (!record_file) return;
   std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
   std::fwrite(line.data(), 1, line.size(), record_file);
@@ -122,22 +139,95 @@ const IID kProcessFailedArgs = iid(L"8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
 const IID kNavigationStartingArgs = iid(L"5b495469-e119-438a-9b18-7604f25f2e49");
 
 // ---- The engine's state ----
-struct Handlers {
-  std::vector<IUnknown*> navigation_starting, process_failed, web_message, new_window, resource,
-      frame_created;
-};
-Handlers handlers;
 std::wstring source;  // the top document's address
 std::map<std::string, Object*> frames;
 Object* environment = nullptr;
-Object* webview = nullptr;
+Object* webview = nullptr;  // the newest; a closed one has its flag set
 
-HRESULT add_handler(std::vector<IUnknown*>& list, IUnknown* handler, EventRegistrationToken* token,
-                    const char* name) {
-  record({{"call", name}});
-  list.push_back(keep(handler));
-  if (token) token->value = static_cast<int64_t>(list.size());
+// The documented IID of each handler, by what it is given for.
+const std::map<std::string, IID>& handler_iids() {
+  static const std::map<std::string, IID> iids = {
+      {"EnvironmentCompleted", iid(L"4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d")},
+      {"ControllerCompleted", iid(L"6c4819f3-c9b7-4260-8127-c9f5bde7f68c")},
+      {"AddScriptCompleted", iid(L"b99369f3-9b11-47b5-bc6f-8e7895fcea17")},
+      {"NavigationStarting", iid(L"9adbe429-f36d-432b-9ddc-f8881fbd76e3")},
+      {"ProcessFailed", iid(L"79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1")},
+      {"WebMessageReceived", iid(L"57213f19-00e6-49fa-8e07-898ea01ecbd2")},
+      {"NewWindowRequested", iid(L"d4c185fe-c81c-4989-97af-2d3fa7ab5651")},
+      {"WebResourceRequested", iid(L"ab00b74c-15f1-4646-80e8-e76341d25d71")},
+      {"FrameCreated", iid(L"38059770-9baa-11eb-a8b3-0242ac130003")},
+      {"Frame.Destroyed", iid(L"59dd7b4c-9baa-11eb-a8b3-0242ac130003")},
+      {"Frame2.NavigationStarting", iid(L"e79908bf-2d5d-4968-83db-263fea2c1da3")},
+      {"Frame2.WebMessageReceived", iid(L"e371e005-6d1d-4517-934b-a8f1629c62a5")},
+      {"Frame7.FrameCreated", iid(L"569e40e7-46b7-563d-83ae-1073155664d7")},
+  };
+  return iids;
+}
+
+// Takes a handler as the runtime does: asks it for its own interface first.
+IUnknown* accept(const std::string& kind, IUnknown* handler) {
+  if (!handler) return nullptr;
+  void* asked = nullptr;
+  HRESULT result = handler->QueryInterface(handler_iids().at(kind), &asked);
+  if (SUCCEEDED(result) && asked) static_cast<IUnknown*>(asked)->Release();
+  record({{"asked", kind}, {"ok", result == S_OK}});
+  return keep(handler);
+}
+
+// The event handlers held, by token.
+struct Registration {
+  std::string event;
+  Object* source;
+  IUnknown* handler;
+};
+std::map<int64_t, Registration> registrations;
+int64_t last_token = 0;
+
+HRESULT subscribe(const std::string& event, Object* source, IUnknown* handler,
+                  EventRegistrationToken* token, json call) {
+  record(std::move(call));
+  if (!handler || !token) return E_POINTER;
+  registrations[++last_token] = {event, source, accept(event, handler)};
+  token->value = last_token;
   return S_OK;
+}
+
+HRESULT unsubscribe(const std::string& event, Object* source, EventRegistrationToken token,
+                    json call) {
+  record(std::move(call));
+  auto found = registrations.find(token.value);
+  if (found == registrations.end() || found->second.event != event ||
+      found->second.source != source) {
+    record({{"wrong_token", event}});
+    return E_INVALIDARG;
+  }
+  IUnknown* handler = found->second.handler;
+  registrations.erase(found);
+  handler->Release();
+  return S_OK;
+}
+
+// Calls every handler of `event` on `source` that is still held when its turn comes.
+template <class... Args>
+void raise(const std::string& event, Object* source, Args... args) {
+  std::vector<int64_t> tokens;
+  for (const auto& [token, registration] : registrations) {
+    if (registration.event == event && registration.source == source) tokens.push_back(token);
+  }
+  for (int64_t token : tokens) {
+    auto found = registrations.find(token);
+    if (found == registrations.end()) continue;
+    IUnknown* handler = keep(found->second.handler);
+    invoke(handler, args...);
+    handler->Release();
+  }
+}
+
+// A call on a web view, or on one of its frames, after its controller was closed.
+bool late(Object* view, const char* call) {
+  if (!view || !view->flag) return false;
+  record({{"late_call", call}});
+  return true;
 }
 
 // ---- Event arguments ----
@@ -175,17 +265,29 @@ Object* message_args(const std::wstring& from, const std::wstring& message) {
 }
 
 // ---- Frames ----
+// A frame's name is its text; its web view, its item.
+Object* view_of(Object* frame) {
+  return reinterpret_cast<Object*>(frame->item);
+}
+
+json frame_call(const char* name, Object* frame) {
+  return {{"call", name}, {"frame", utf8(frame->text)}};
+}
+
 HRESULT STDMETHODCALLTYPE frame_add_destroyed(Object* self, IUnknown* handler,
                                               EventRegistrationToken* token) {
-  self->handler = keep(handler);
-  if (token) token->value = 1;
-  return S_OK;
+  return subscribe("Frame.Destroyed", self, handler, token,
+                   frame_call("Frame.add_Destroyed", self));
+}
+HRESULT STDMETHODCALLTYPE frame_remove_destroyed(Object* self, EventRegistrationToken token) {
+  return unsubscribe("Frame.Destroyed", self, token, frame_call("Frame.remove_Destroyed", self));
 }
 HRESULT STDMETHODCALLTYPE frame_is_destroyed(Object* self, BOOL* destroyed) {
   *destroyed = self->flag;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE frame_post_json(Object* self, LPCWSTR message) {
+  if (late(view_of(self), "Frame.PostWebMessageAsJson")) return E_FAIL;
   record({{"call", "Frame.PostWebMessageAsJson"},
           {"frame", utf8(self->text)},
           {"json", json::parse(utf8(message), nullptr, false)}});
@@ -193,47 +295,55 @@ HRESULT STDMETHODCALLTYPE frame_post_json(Object* self, LPCWSTR message) {
 }
 HRESULT STDMETHODCALLTYPE frame_add_message(Object* self, IUnknown* handler,
                                             EventRegistrationToken* token) {
-  record({{"call", "Frame.add_WebMessageReceived"}, {"frame", utf8(self->text)}});
-  self->item = keep(handler);
-  if (token) token->value = 1;
-  return S_OK;
+  return subscribe("Frame2.WebMessageReceived", self, handler, token,
+                   frame_call("Frame.add_WebMessageReceived", self));
+}
+HRESULT STDMETHODCALLTYPE frame_remove_message(Object* self, EventRegistrationToken token) {
+  return unsubscribe("Frame2.WebMessageReceived", self, token,
+                     frame_call("Frame.remove_WebMessageReceived", self));
 }
 
-// The handler each frame was given for its navigations. Slot 11 is the header's reading of the
-// reference; the facts the engine was built from do not place it.
-std::map<Object*, IUnknown*> navigation_handlers;
 std::set<Object*> refusing_navigation_handlers;
 
 HRESULT STDMETHODCALLTYPE frame_add_navigation_starting(Object* self, IUnknown* handler,
                                                         EventRegistrationToken* token) {
-  record({{"call", "Frame2.add_NavigationStarting"}, {"frame", utf8(self->text)}});
-  if (refusing_navigation_handlers.contains(self)) return E_NOINTERFACE;
-  navigation_handlers[self] = keep(handler);
-  if (token) token->value = 1;
-  return S_OK;
+  if (refusing_navigation_handlers.contains(self)) {
+    record(frame_call("Frame2.add_NavigationStarting", self));
+    return E_NOINTERFACE;
+  }
+  return subscribe("Frame2.NavigationStarting", self, handler, token,
+                   frame_call("Frame2.add_NavigationStarting", self));
 }
-
-// The handler each frame was given for its child frames.
-std::map<Object*, IUnknown*> child_handlers;
-
+HRESULT STDMETHODCALLTYPE frame_remove_navigation_starting(Object* self,
+                                                           EventRegistrationToken token) {
+  return unsubscribe("Frame2.NavigationStarting", self, token,
+                     frame_call("Frame2.remove_NavigationStarting", self));
+}
 HRESULT STDMETHODCALLTYPE frame_add_frame_created(Object* self, IUnknown* handler,
                                                   EventRegistrationToken* token) {
-  record({{"call", "Frame7.add_FrameCreated"}, {"frame", utf8(self->text)}});
-  child_handlers[self] = keep(handler);
-  if (token) token->value = 1;
-  return S_OK;
+  return subscribe("Frame7.FrameCreated", self, handler, token,
+                   frame_call("Frame7.add_FrameCreated", self));
+}
+HRESULT STDMETHODCALLTYPE frame_remove_frame_created(Object* self, EventRegistrationToken token) {
+  return unsubscribe("Frame7.FrameCreated", self, token,
+                     frame_call("Frame7.remove_FrameCreated", self));
 }
 
 Object* make_frame(const std::string& name) {
   static const Method* vtable = make_vtable(32, {{3, method(args_text)},
                                                  {8, method(frame_add_destroyed)},
+                                                 {9, method(frame_remove_destroyed)},
                                                  {10, method(frame_is_destroyed)},
                                                  {11, method(frame_add_navigation_starting)},
+                                                 {12, method(frame_remove_navigation_starting)},
                                                  {20, method(frame_post_json)},
                                                  {22, method(frame_add_message)},
-                                                 {30, method(frame_add_frame_created)}});
+                                                 {23, method(frame_remove_message)},
+                                                 {30, method(frame_add_frame_created)},
+                                                 {31, method(frame_remove_frame_created)}});
   Object* frame = make_object(vtable, {kFrame, kFrame2, kFrame7});
   frame->text = wide(name);
+  frame->item = as_unknown(webview);
   return frame;
 }
 
@@ -251,6 +361,10 @@ HRESULT STDMETHODCALLTYPE create_response(Object*, IStream* content, int status,
     while (SUCCEEDED(content->Read(buffer, sizeof buffer, &got)) && got > 0) {
       response->bytes.append(buffer, got);
     }
+    // The host's own reference, the only one while the engine holds none: any more is a
+    // stream, and its body, that is never freed.
+    content->AddRef();
+    if (content->Release() != 1) record({{"leaked", "the response's stream"}});
   }
   *out = as_unknown(response);
   return S_OK;
@@ -295,25 +409,38 @@ HRESULT STDMETHODCALLTYPE get_settings(Object*, IUnknown** out) {
   *out = as_unknown(make_object(vtable, {kSettings}));
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE get_source(Object*, LPWSTR* out) {
+HRESULT STDMETHODCALLTYPE get_source(Object* self, LPWSTR* out) {
+  if (late(self, "get_Source")) return E_FAIL;
   *out = give(source);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE navigate(Object*, LPCWSTR uri) {
+HRESULT STDMETHODCALLTYPE navigate(Object* self, LPCWSTR uri) {
+  if (late(self, "Navigate")) return E_FAIL;
   record({{"call", "Navigate"}, {"uri", utf8(uri)}});
   source = uri;
   start_playing();
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_navigation_starting(Object*, IUnknown* handler,
-                                                  EventRegistrationToken* token) {
-  return add_handler(handlers.navigation_starting, handler, token, "add_NavigationStarting");
-}
-HRESULT STDMETHODCALLTYPE add_process_failed(Object*, IUnknown* handler,
-                                             EventRegistrationToken* token) {
-  return add_handler(handlers.process_failed, handler, token, "add_ProcessFailed");
-}
-HRESULT STDMETHODCALLTYPE add_script(Object*, LPCWSTR script_text, IUnknown* done) {
+
+// The web view's events: an add and a remove method each.
+#define EVENT(event)                                                                     \
+  HRESULT STDMETHODCALLTYPE add_##event(Object* self, IUnknown* handler,                 \
+                                        EventRegistrationToken* token) {                 \
+    return subscribe(#event, self, handler, token, {{"call", "add_" #event}});           \
+  }                                                                                      \
+  HRESULT STDMETHODCALLTYPE remove_##event(Object* self, EventRegistrationToken token) { \
+    return unsubscribe(#event, self, token, {{"call", "remove_" #event}});               \
+  }
+EVENT(NavigationStarting)
+EVENT(ProcessFailed)
+EVENT(WebMessageReceived)
+EVENT(NewWindowRequested)
+EVENT(WebResourceRequested)
+EVENT(FrameCreated)
+#undef EVENT
+
+HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown* done) {
+  if (late(self, "AddScriptToExecuteOnDocumentCreated")) return E_FAIL;
   std::string text = utf8(script_text);
   record({{"call", "AddScriptToExecuteOnDocumentCreated"}, {"script", text}});
   // The run key, as the page's bridge holds it: the one 64-digit hex string in quotes.
@@ -324,36 +451,26 @@ HRESULT STDMETHODCALLTYPE add_script(Object*, LPCWSTR script_text, IUnknown* don
       break;
     }
   }
-  keep(done);
-  PostMessageW(player, WM_APP + 2, 0, reinterpret_cast<LPARAM>(done));
+  PostMessageW(player, WM_APP + 2, 0, reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE reload(Object*) {
+HRESULT STDMETHODCALLTYPE reload(Object* self) {
+  if (late(self, "Reload")) return E_FAIL;
   record({{"call", "Reload"}});
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE post_json(Object*, LPCWSTR message) {
+HRESULT STDMETHODCALLTYPE post_json(Object* self, LPCWSTR message) {
+  if (late(self, "PostWebMessageAsJson")) return E_FAIL;
   record({{"call", "PostWebMessageAsJson"}, {"json", json::parse(utf8(message), nullptr, false)}});
   return S_OK;
-}
-HRESULT STDMETHODCALLTYPE add_web_message(Object*, IUnknown* handler,
-                                          EventRegistrationToken* token) {
-  return add_handler(handlers.web_message, handler, token, "add_WebMessageReceived");
-}
-HRESULT STDMETHODCALLTYPE add_new_window(Object*, IUnknown* handler,
-                                         EventRegistrationToken* token) {
-  return add_handler(handlers.new_window, handler, token, "add_NewWindowRequested");
-}
-HRESULT STDMETHODCALLTYPE add_resource(Object*, IUnknown* handler, EventRegistrationToken* token) {
-  return add_handler(handlers.resource, handler, token, "add_WebResourceRequested");
 }
 HRESULT STDMETHODCALLTYPE add_filter(Object*, LPCWSTR uri, int context) {
   record({{"call", "AddWebResourceRequestedFilter"}, {"uri", utf8(uri)}, {"context", context}});
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_frame_created(Object*, IUnknown* handler,
-                                            EventRegistrationToken* token) {
-  return add_handler(handlers.frame_created, handler, token, "add_FrameCreated");
+HRESULT STDMETHODCALLTYPE remove_filter(Object*, LPCWSTR uri, int context) {
+  record({{"call", "RemoveWebResourceRequestedFilter"}, {"uri", utf8(uri)}, {"context", context}});
+  return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_filter_with_kinds(Object*, LPCWSTR uri, int context, int kinds) {
   record({{"call", "AddWebResourceRequestedFilterWithRequestSourceKinds"},
@@ -362,30 +479,50 @@ HRESULT STDMETHODCALLTYPE add_filter_with_kinds(Object*, LPCWSTR uri, int contex
           {"kinds", static_cast<uint32_t>(kinds)}});
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE remove_filter_with_kinds(Object*, LPCWSTR uri, int context, int kinds) {
+  record({{"call", "RemoveWebResourceRequestedFilterWithRequestSourceKinds"},
+          {"uri", utf8(uri)},
+          {"context", context},
+          {"kinds", static_cast<uint32_t>(kinds)}});
+  return S_OK;
+}
+
+bool has_event(const char* kind) {
+  for (const auto& event : script) {
+    if (event.value("event", "") == kind) return true;
+  }
+  return false;
+}
 
 Object* make_webview() {
   static const Method* vtable = make_vtable(125, {{3, method(get_settings)},
                                                   {4, method(get_source)},
                                                   {5, method(navigate)},
-                                                  {7, method(add_navigation_starting)},
-                                                  {25, method(add_process_failed)},
+                                                  {7, method(add_NavigationStarting)},
+                                                  {8, method(remove_NavigationStarting)},
+                                                  {25, method(add_ProcessFailed)},
+                                                  {26, method(remove_ProcessFailed)},
                                                   {27, method(add_script)},
                                                   {31, method(reload)},
                                                   {32, method(post_json)},
-                                                  {34, method(add_web_message)},
-                                                  {44, method(add_new_window)},
-                                                  {55, method(add_resource)},
+                                                  {34, method(add_WebMessageReceived)},
+                                                  {35, method(remove_WebMessageReceived)},
+                                                  {44, method(add_NewWindowRequested)},
+                                                  {45, method(remove_NewWindowRequested)},
+                                                  {55, method(add_WebResourceRequested)},
+                                                  {56, method(remove_WebResourceRequested)},
                                                   {57, method(add_filter)},
-                                                  {73, method(add_frame_created)},
-                                                  {123, method(add_filter_with_kinds)}});
-  bool older = false;
-  for (const auto& event : script)
-    older = older || event.value("event", "") == "older-runtime";
-  if (older) return make_object(vtable, {kWebView, kWebView4});
+                                                  {58, method(remove_filter)},
+                                                  {73, method(add_FrameCreated)},
+                                                  {74, method(remove_FrameCreated)},
+                                                  {123, method(add_filter_with_kinds)},
+                                                  {124, method(remove_filter_with_kinds)}});
+  if (has_event("older-runtime")) return make_object(vtable, {kWebView, kWebView4});
   return make_object(vtable, {kWebView, kWebView4, kWebView22});
 }
 
 // ---- The controller ----
+// A controller's web view is its item.
 HRESULT STDMETHODCALLTYPE put_visible(Object*, BOOL visible) {
   record({{"call", "Controller.put_IsVisible"}, {"value", visible != FALSE}});
   return S_OK;
@@ -399,12 +536,20 @@ HRESULT STDMETHODCALLTYPE move_focus(Object*, int reason) {
   record({{"call", "Controller.MoveFocus"}, {"reason", reason}});
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE close_controller(Object*) {
-  record({{"call", "Controller.Close"}});
+HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
+  auto* view = reinterpret_cast<Object*>(self->item);
+  json held = json::array();
+  for (const auto& [token, registration] : registrations) {
+    if (registration.source == view || view_of(registration.source) == view) {
+      held.push_back(registration.event);
+    }
+  }
+  record({{"call", "Controller.Close"}, {"still_held", held}});
+  view->flag = true;
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE get_webview(Object*, IUnknown** out) {
-  *out = as_unknown(webview);
+HRESULT STDMETHODCALLTYPE get_webview(Object* self, IUnknown** out) {
+  *out = self->item;
   return S_OK;
 }
 
@@ -412,8 +557,11 @@ HRESULT STDMETHODCALLTYPE get_webview(Object*, IUnknown** out) {
 HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done) {
   record({{"call", "CreateCoreWebView2Controller"}, {"parent_is_window", IsWindow(parent) != 0}});
   parent_window = parent;
-  keep(done);
-  PostMessageW(player, WM_APP + 1, 0, reinterpret_cast<LPARAM>(done));
+  bool abort =
+      call_counts["CreateCoreWebView2Controller"] == 1 && has_event("close-while-creating");
+  if (abort) PostMessageW(parent, WM_CLOSE, 0, 0);
+  PostMessageW(player, WM_APP + 1, abort,
+               reinterpret_cast<LPARAM>(accept("ControllerCompleted", done)));
   return S_OK;
 }
 
@@ -429,16 +577,14 @@ json with_key(json value) {
 
 void destroy(Object* frame) {
   frame->flag = true;
-  if (frame->handler) invoke(frame->handler, as_unknown(frame), static_cast<IUnknown*>(nullptr));
+  raise("Frame.Destroyed", frame, as_unknown(frame), static_cast<IUnknown*>(nullptr));
 }
 
 void navigate_frame(Object* frame, const std::string& uri) {
   static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
   Object* args = make_object(vtable, {kNavigationStartingArgs});
   args->text = wide(uri);
-  if (navigation_handlers.contains(frame)) {
-    invoke(navigation_handlers[frame], as_unknown(frame), as_unknown(args));
-  }
+  raise("Frame2.NavigationStarting", frame, as_unknown(frame), as_unknown(args));
 }
 
 void play(const json& event) {
@@ -448,14 +594,14 @@ void play(const json& event) {
     std::wstring message = wide(with_key(event.at("json")).dump());
     Object* args = message_args(wide(event.value("source", "")), message);
     if (kind == "message") {
-      for (auto* handler : handlers.web_message)
-        invoke(handler, as_unknown(webview), as_unknown(args));
+      raise("WebMessageReceived", webview, as_unknown(webview), as_unknown(args));
     } else {
       Object* frame = frames.at(event.at("frame").get<std::string>());
-      if (frame->item) invoke(frame->item, as_unknown(frame), as_unknown(args));
+      raise("Frame2.WebMessageReceived", frame, as_unknown(frame), as_unknown(args));
       if (event.value("destroy", false)) destroy(frame);
       if (event.contains("navigate"))
         navigate_frame(frame, event.at("navigate").get<std::string>());
+      if (event.value("close", false)) SendMessageW(parent_window, WM_CLOSE, 0, 0);
     }
   } else if (kind == "frame") {
     static const Method* vtable = make_vtable(4, {{3, method(args_item)}});
@@ -466,12 +612,9 @@ void play(const json& event) {
     args->item = as_unknown(frame);
     if (event.contains("parent")) {
       Object* parent = frames.at(event.at("parent").get<std::string>());
-      if (child_handlers.contains(parent)) {
-        invoke(child_handlers[parent], as_unknown(parent), as_unknown(args));
-      }
+      raise("Frame7.FrameCreated", parent, as_unknown(parent), as_unknown(args));
     } else {
-      for (auto* handler : handlers.frame_created)
-        invoke(handler, as_unknown(webview), as_unknown(args));
+      raise("FrameCreated", webview, as_unknown(webview), as_unknown(args));
     }
   } else if (kind == "frame-destroyed") {
     destroy(frames.at(event.at("frame").get<std::string>()));
@@ -486,8 +629,7 @@ void play(const json& event) {
     request->text = wide(event.at("uri").get<std::string>());
     Object* args = make_object(args_vtable, {kResourceArgs});
     args->item = as_unknown(request);
-    for (auto* handler : handlers.resource)
-      invoke(handler, as_unknown(webview), as_unknown(args));
+    raise("WebResourceRequested", webview, as_unknown(webview), as_unknown(args));
     json answer = {{"answer", "resource"}, {"uri", event.at("uri")}};
     if (args->item != as_unknown(request)) {
       auto* response = reinterpret_cast<Object*>(args->item);
@@ -502,22 +644,20 @@ void play(const json& event) {
         make_vtable(11, {{3, method(args_text)}, {6, method(new_window_put_handled)}});
     Object* args = make_object(vtable, {kNewWindowArgs});
     args->text = wide(event.at("uri").get<std::string>());
-    for (auto* handler : handlers.new_window)
-      invoke(handler, as_unknown(webview), as_unknown(args));
+    raise("NewWindowRequested", webview, as_unknown(webview), as_unknown(args));
     record({{"answer", "new-window"}, {"handled", args->flag}});
   } else if (kind == "process-failed") {
     static const Method* vtable = make_vtable(4, {{3, method(args_number)}});
     Object* args = make_object(vtable, {kProcessFailedArgs});
     args->number = event.at("kind").get<int>();
-    for (auto* handler : handlers.process_failed)
-      invoke(handler, as_unknown(webview), as_unknown(args));
+    raise("ProcessFailed", webview, as_unknown(webview), as_unknown(args));
   } else if (kind == "navigate") {
     static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
     Object* args = make_object(vtable, {kNavigationStartingArgs});
     args->text = wide(event.at("uri").get<std::string>());
-    for (auto* handler : handlers.navigation_starting)
-      invoke(handler, as_unknown(webview), as_unknown(args));
-    source = args->text;
+    raise("NavigationStarting", webview, as_unknown(webview), as_unknown(args));
+  } else if (kind == "commit") {
+    source = wide(event.at("uri").get<std::string>());
   } else if (kind == "resize" || kind == "dpi-changed") {
     int width = event.at("width").get<int>(), height = event.at("height").get<int>();
     if (kind == "resize") {
@@ -539,9 +679,14 @@ void play(const json& event) {
   }
 }
 
-// A wait-for event whose file is not there yet.
+// A wait-for event whose file is not there yet, or a wait-for-call whose calls have not all
+// been made.
 bool must_wait(const json& event) {
-  if (event.value("event", "") != "wait-for") return false;
+  std::string kind = event.value("event", "");
+  if (kind == "wait-for-call") {
+    return call_counts[event.at("call").get<std::string>()] < event.at("count").get<int>();
+  }
+  if (kind != "wait-for") return false;
   return !std::filesystem::exists(beside_self(wide(event.at("file").get<std::string>()).c_str()));
 }
 
@@ -550,21 +695,34 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_APP: {  // the environment is ready
       auto* done = reinterpret_cast<IUnknown*>(lparam);
       invoke(done, S_OK, as_unknown(environment));
+      done->Release();
       return 0;
     }
-    case WM_APP + 1: {  // the controller is ready
-      static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
-                                                     {6, method(put_bounds)},
-                                                     {12, method(move_focus)},
-                                                     {24, method(close_controller)},
-                                                     {25, method(get_webview)}});
-      Object* controller = make_object(vtable, {kController});
-      invoke(reinterpret_cast<IUnknown*>(lparam), S_OK, as_unknown(controller));
+    case WM_APP + 1: {  // the controller is ready, or its window closed first (wparam)
+      auto* done = reinterpret_cast<IUnknown*>(lparam);
+      if (wparam) {
+        record({{"answer", "controller"}, {"result", "E_ABORT"}});
+        invoke(done, E_ABORT, static_cast<IUnknown*>(nullptr));
+      } else {
+        static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
+                                                       {6, method(put_bounds)},
+                                                       {12, method(move_focus)},
+                                                       {24, method(close_controller)},
+                                                       {25, method(get_webview)}});
+        Object* controller = make_object(vtable, {kController});
+        webview = make_webview();
+        controller->item = as_unknown(webview);
+        invoke(done, S_OK, as_unknown(controller));
+      }
+      done->Release();
       return 0;
     }
-    case WM_APP + 2:  // a script was added
-      invoke(reinterpret_cast<IUnknown*>(lparam), S_OK, L"script-1");
+    case WM_APP + 2: {  // a script was added
+      auto* done = reinterpret_cast<IUnknown*>(lparam);
+      invoke(done, S_OK, L"script-1");
+      done->Release();
       return 0;
+    }
     case WM_APP + 3:  // the next event of the script
       if (next_event < script.size() && must_wait(script[next_event])) {
         SetTimer(window, 1, 50, nullptr);
@@ -573,7 +731,7 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         PostMessageW(window, WM_APP + 3, 0, 0);
       }
       return 0;
-    case WM_TIMER:  // to look again for a file waited for
+    case WM_TIMER:  // to look again for what is waited for
       KillTimer(window, 1);
       PostMessageW(window, WM_APP + 3, 0, 0);
       return 0;
@@ -598,20 +756,10 @@ void load_script() {
   }
 }
 
-}  // namespace
-}  // namespace scripted
-
-using namespace scripted;
-
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
-    CreateWebViewEnvironmentWithOptionsInternal(bool, int runtime_kind, PCWSTR user_data_folder,
-                                                IUnknown* options, IUnknown* done) {
+// Once per process, however many environments the host makes.
+void start_engine() {
   record_file = _wfopen(beside_self(L"record.jsonl").c_str(), L"ab");
   load_script();
-  record({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
-          {"runtime_kind", runtime_kind},
-          {"user_data_folder", utf8(user_data_folder ? user_data_folder : L"")},
-          {"options", options != nullptr}});
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
   type.lpfnWndProc = player_proc;
@@ -620,12 +768,25 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   RegisterClassExW(&type);
   player = CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                            self_module, nullptr);
+}
+
+}  // namespace
+}  // namespace scripted
+
+using namespace scripted;
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(bool, int runtime_kind, PCWSTR user_data_folder,
+                                                IUnknown* options, IUnknown* done) {
+  if (!player) start_engine();
+  record({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
+          {"runtime_kind", runtime_kind},
+          {"user_data_folder", utf8(user_data_folder ? user_data_folder : L"")},
+          {"options", options != nullptr}});
   static const Method* vtable =
       make_vtable(5, {{3, method(create_controller)}, {4, method(create_response)}});
   environment = make_object(vtable, {kEnvironment});
-  webview = make_webview();
-  keep(done);
-  PostMessageW(player, WM_APP, 0, reinterpret_cast<LPARAM>(done));
+  PostMessageW(player, WM_APP, 0, reinterpret_cast<LPARAM>(accept("EnvironmentCompleted", done)));
   return S_OK;
 }
 

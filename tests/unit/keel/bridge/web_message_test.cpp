@@ -51,6 +51,24 @@ TEST(WebMessageBridge, AnythingElseCarriesNoKey) {
   }
 }
 
+// What a new document's bridge posts before anything of its page runs: never a call, even one
+// that names a command, and an announcement only when it says so with true.
+TEST(WebMessageBridge, ANewDocumentsAnnouncementIsNoCall) {
+  auto announced = read_web_message(R"({"keel_document":true,"key":"k"})", page());
+  EXPECT_TRUE(announced.announces_document);
+  EXPECT_EQ(announced.request.key, "k");
+  auto with_a_command = read_web_message(
+      R"({"keel_document":true,"command":"\"greet\"","key":"k","id":1,"body":"{}"})", page());
+  EXPECT_TRUE(with_a_command.announces_document);
+  EXPECT_FALSE(with_a_command.id);
+  EXPECT_EQ(read_web_message(R"({"keel_document":true})", page()).request.key, "");
+  for (const char* message :
+       {R"({"keel_document":false,"key":"k"})", R"({"keel_document":1,"key":"k"})",
+        R"({"keel_document":"true","key":"k"})", R"({"key":"k"})"}) {
+    EXPECT_FALSE(read_web_message(message, page()).announces_document) << message;
+  }
+}
+
 TEST(WebMessageBridge, TheSenderIsTheEnginesSourceOnly) {
   struct Case {
     const char* source;
