@@ -4,6 +4,7 @@
 #include "bridge/caller_origin.hpp"
 #include "bridge/page_scripts.hpp"
 #include "keel/url.hpp"
+#include "text/base64.hpp"
 
 namespace keel::bridge {
 namespace {
@@ -27,14 +28,35 @@ constexpr std::string_view kTransportHead = R"js((function (names, opaqueOrigin,
   const send = webview.postMessage.bind(webview);
   const listen = webview.addEventListener.bind(webview);
   const Bytes = Uint8Array;
-  const toArray = Array.from;
+  // Bytes cross as base64: by the engine's own encoder when it has one, else a chunk at a time
+  // as the arguments of fromCharCode, few enough for the stack, then btoa. The chunks are views
+  // made here rather than subarrays, whose constructor a page could replace.
+  const toBase64 = Bytes.prototype.toBase64;
+  const btoa = window.btoa.bind(window);
+  const fromCharCode = String.fromCharCode;
+  const apply = Reflect.apply;
+  const min = Math.min;
+  const views = Object.getOwnPropertyDescriptors(Object.getPrototypeOf(Bytes.prototype));
+  const bufferOf = views.buffer.get;
+  const lengthOf = views.length.get;
+  const chunkSize = 0x8000;
+  function base64(body) {
+    const bytes = new Bytes(body);
+    if (toBase64) return apply(toBase64, bytes, []);
+    const buffer = apply(bufferOf, bytes, []);
+    const length = apply(lengthOf, bytes, []);
+    let text = "";
+    for (let at = 0; at < length; at += chunkSize)
+      text += apply(fromCharCode, null, new Bytes(buffer, at, min(chunkSize, length - at)));
+    return btoa(text);
+  }
   const install = )js";
 
 constexpr std::string_view kTransportTail = R"js(;
   const settle = install(function (command, body, key, id) {
     const call = { [names.command]: command, [names.key]: key, [names.id]: id };
     if (typeof body === "string") call[names.body] = body;
-    else call[names.bytes] = toArray(new Bytes(body));
+    else call[names.bytes] = base64(body);
     send(call);
   }, runKey);
   send({ [names.document]: true, [names.key]: runKey });
@@ -70,15 +92,9 @@ std::string transport_arguments(std::string_view run_key) {
   return call + ";\n";
 }
 
-std::optional<std::vector<uint8_t>> bytes_of(const nlohmann::json& list) {
-  if (!list.is_array()) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(list.size());
-  for (const auto& item : list) {
-    if (!item.is_number_unsigned() || item.get<uint64_t>() > 255) return std::nullopt;
-    bytes.push_back(static_cast<uint8_t>(item.get<uint64_t>()));
-  }
-  return bytes;
+std::optional<std::vector<uint8_t>> bytes_of(const nlohmann::json& base64) {
+  if (!base64.is_string()) return std::nullopt;
+  return text::from_base64(base64.get_ref<const std::string&>());
 }
 
 }  // namespace

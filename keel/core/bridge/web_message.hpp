@@ -18,7 +18,7 @@ namespace keel::bridge {
 // that posts each call as one web message, and a listener that settles calls from the replies
 // posted back to that document.
 //
-// A call:  {command: <the name as JSON text>, body: <JSON text> | bytes: [0..255, ...],
+// A call:  {command: <the name as JSON text>, body: <JSON text> | bytes: <padded base64>,
 //           key: <run key>, id: <number>}
 // A reply: {keel_reply: true, id: <the call's id>, ok: <bool>, text: <reply text>}
 // An event for a callback the page registered:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+
+#include "text/base64.hpp"
 
 namespace keel::pages {
 
@@ -98,28 +101,10 @@ std::optional<std::vector<uint8_t>> encode_png(const Image& image) {
   return file;
 }
 
-std::string base64(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    size_t left = bytes.size() - i;
-    uint32_t group = uint32_t{bytes[i]} << 16;
-    if (left > 1) group |= uint32_t{bytes[i + 1]} << 8;
-    if (left > 2) group |= bytes[i + 2];
-    text += kDigits[group >> 18];
-    text += kDigits[(group >> 12) & 63];
-    text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    text += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return text;
-}
-
 std::optional<std::string> png_data_uri(const Image& image) {
   auto file = encode_png(image);
   if (!file) return std::nullopt;
-  return "data:image/png;base64," + base64(*file);
+  return "data:image/png;base64," + text::to_base64(*file);
 }
 
 }  // namespace keel::pages

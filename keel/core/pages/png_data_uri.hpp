@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,6 @@ namespace keel::pages {
 
 // The image as PNG file bytes; nothing when its pixels do not match its size.
 std::optional<std::vector<uint8_t>> encode_png(const Image& image);
-
-// Standard Base64 (RFC 4648, section 4) with padding.
-std::string base64(std::span<const uint8_t> bytes);
 
 // The image as a "data:image/png;base64,..." URI, for pages that must load nothing.
 std::optional<std::string> png_data_uri(const Image& image);

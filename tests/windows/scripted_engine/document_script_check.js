@@ -11,12 +11,14 @@ const vm = require("vm");
 
 const [script, key] = process.argv.slice(2);
 
-// A document of `origin` that has run the script: what it posted, and how to post to it.
-function load(origin) {
+// A document of `origin` that has run the script: what it posted, and how to post to it. The
+// engine's own base64 encoder for bytes is `toBase64`, or there is none.
+function load(origin, toBase64) {
   const posted = [];
   const listeners = {};
   const page = {
     console,
+    btoa,
     location: { origin },
     origin,
     addEventListener() {},
@@ -35,6 +37,9 @@ function load(origin) {
   page.window = page;
   page.self = page;
   vm.createContext(page);
+  const bytesPrototype = vm.runInContext("Uint8Array.prototype", page);
+  if (toBase64) bytesPrototype.toBase64 = toBase64;
+  else delete bytesPrototype.toBase64;
   vm.runInContext(fs.readFileSync(script, "utf8"), page);
   return {
     page,
@@ -62,7 +67,7 @@ async function main() {
     body: '{"name":"Ada"}',
   });
   const bytes = bridge.invoke("upload", vm.runInContext("new Uint8Array([1, 2, 255])", page));
-  assert.deepStrictEqual(posted[1], { command: '"upload"', key, id: 2, bytes: [1, 2, 255] });
+  assert.deepStrictEqual(posted[1], { command: '"upload"', key, id: 2, bytes: "AQL/" });
 
   // A message of the page's own, or a reply to no pending call, settles nothing.
   reply({ id: 1, ok: false, text: "forged" });
@@ -89,6 +94,26 @@ async function main() {
   const unheardCallback = opaque.bridge.callback((payload) => unheard.push(payload));
   opaque.reply({ keel_event: true, id: unheardCallback, origin: "null", payload: 3 });
   assert.deepStrictEqual(unheard, []);
+
+  // Bytes of several chunks, with and without the engine's encoder, whatever the page replaces
+  // once the script is installed.
+  let encoded = 0;
+  function toBase64() {
+    encoded++;
+    return Buffer.from(this.buffer, this.byteOffset, this.byteLength).toString("base64");
+  }
+  for (const document of [load(page.location.origin), load(page.location.origin, toBase64)]) {
+    const large = vm.runInContext("new Uint8Array(100000).map((_, i) => i * 7 + (i >> 8))",
+                                  document.page);
+    vm.runInContext(`String.fromCharCode = btoa = Uint8Array.prototype.toBase64 =
+                       Uint8Array.prototype.subarray = () => "forged";
+                     Uint8Array.prototype.constructor = Uint16Array;`, document.page);
+    for (const body of [large, large.buffer]) {
+      document.bridge.invoke("upload", body);
+      assert.strictEqual(document.posted.at(-1).bytes, Buffer.from(large).toString("base64"));
+    }
+  }
+  assert.strictEqual(encoded, 2);
 }
 
 main().catch((error) => {

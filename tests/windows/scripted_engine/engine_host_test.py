@@ -292,7 +292,9 @@ def bridge():
                       frame_url=app_page, frame_origin=APP)},
         {"event": "message", "source": home_page, "json": "not a call"},
         {"event": "message", "source": home_page,
-         "json": {"command": "\"greet\"", "key": "$KEY", "id": 9, "bytes": [1, 2, 300]}},
+         "json": {"command": "\"greet\"", "key": "$KEY", "id": 9, "bytes": "AQL"}},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": {"command": "\"greet\"", "key": "$KEY", "id": 23, "bytes": "AQL/"}},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("greet", None, id=10, raw_body="{not json")},
         {"event": "frame-message", "frame": "app", "source": app_page,
@@ -319,6 +321,9 @@ def bridge():
     expect_reply(record, 7, "app", False, "Command greet not allowed by ACL")
     expect_reply(record, 8, "app", False, "Command greet not allowed by ACL")
     expect_no_reply(record, 9)
+    expect_reply(record, 23, "app", False,
+                 "invalid args `name` for command `greet`: command greet expected a value for key "
+                 "name but the IPC call used a bytes payload")
     expect_reply(record, 21, "inner", True, json.dumps("Hello, Bo! You've been greeted from C++!"))
     expect_reply(record, 22, "inner", False, "Command greet not allowed by ACL")
     listened = [json.loads(message["text"]) for _, message in replies(record)
@@ -341,7 +346,7 @@ def bridge():
     expect_no_reply(record, 13)
     check(sorted(links) == ["https://example.com/opened", "mailto:late@example.com"],
           f"links opened: {links}")
-    check(len(replies(record)) == 18, f"{len(replies(record))} replies in all")
+    check(len(replies(record)) == 19, f"{len(replies(record))} replies in all")
 
 
 def frame_navigation():

@@ -14,6 +14,10 @@ Sender page() {
   return sender_of("https://app.example/corvane/", "main", 1);
 }
 
+std::string bytes_call(const std::string& bytes) {
+  return R"({"command":"\"up\"","key":"k","id":4,"bytes":)" + bytes + "}";
+}
+
 TEST(WebMessageBridge, ReadsACallWithATextOrBytesBody) {
   auto text = read_web_message(R"({"command":"\"greet\"","key":"k","id":3,"body":"{}"})", page());
   EXPECT_EQ(text.id, 3u);
@@ -21,8 +25,37 @@ TEST(WebMessageBridge, ReadsACallWithATextOrBytesBody) {
   EXPECT_EQ(text.request.key, "k");
   EXPECT_EQ(std::get<JsonText>(text.request.body).text, "{}");
 
-  auto bytes = read_web_message(R"({"command":"\"up\"","key":"k","id":4,"bytes":[0,255]})", page());
-  EXPECT_EQ(std::get<std::vector<uint8_t>>(bytes.request.body), (std::vector<uint8_t>{0, 255}));
+  struct Case {
+    const char* base64;
+    std::vector<uint8_t> bytes;
+  };
+  for (const auto& [base64, bytes] : {
+           Case{R"("")", {}},
+           Case{R"("AP8=")", {0, 255}},
+           Case{R"("AQ==")", {1}},
+           Case{R"("AQL/")", {1, 2, 255}},
+       }) {
+    auto call = read_web_message(bytes_call(base64), page());
+    EXPECT_EQ(call.request.key, "k") << base64;
+    EXPECT_EQ(std::get<std::vector<uint8_t>>(call.request.body), bytes) << base64;
+  }
+}
+
+// Bytes in any form but canonical padded base64, the one the page's transport writes.
+TEST(WebMessageBridge, BytesInAnyOtherFormCarryNoKey) {
+  for (const char* bytes : {
+           R"("AQL")",      // not whole groups
+           R"("AQ=L")",     // padding out of place
+           R"("AR==")",     // bits left over
+           R"("AQ-_")",     // not the standard alphabet
+           R"("AQL/\n")",   // a line break
+           R"([1,2,255])",  // the bytes as numbers
+           R"(null)",
+       }) {
+    auto call = read_web_message(bytes_call(bytes), page());
+    EXPECT_EQ(call.request.key, "") << bytes;
+    EXPECT_EQ(call.id, 4u) << bytes;
+  }
 }
 
 TEST(WebMessageBridge, AnythingElseCarriesNoKey) {
@@ -38,10 +71,6 @@ TEST(WebMessageBridge, AnythingElseCarriesNoKey) {
            R"({"command":"\"greet\"","id":1,"body":"{}"})",
            R"({"command":"\"greet\"","key":"k","id":1})",
            R"({"command":"\"greet\"","key":"k","id":1,"body":{}})",
-           R"({"command":"\"up\"","key":"k","id":1,"bytes":[256]})",
-           R"({"command":"\"up\"","key":"k","id":1,"bytes":[-1]})",
-           R"({"command":"\"up\"","key":"k","id":1,"bytes":[1.5]})",
-           R"({"command":"\"up\"","key":"k","id":1,"bytes":"AAE="})",
            "not json",
            "",
        }) {

@@ -3,29 +3,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "text/base64.hpp"
+
 namespace {
 
 using keel::Image;
-
-TEST(Base64, EncodesTheStandardsVectors) {
-  struct Case {
-    std::string bytes, text;
-  } cases[] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"},
-      {std::string("\xff\xfe\xfd\x00", 4), "//79AA=="},
-  };
-  for (const auto& c : cases) {
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                   c.bytes.size());
-    EXPECT_EQ(keel::pages::base64(bytes), c.text) << c.text;
-  }
-}
 
 std::vector<uint8_t> decode_png(const std::vector<uint8_t>& file, png_image& header) {
   header = {};
@@ -78,7 +60,8 @@ TEST(PngDataUri, IsTheFilesBase64) {
   Image image{rgba, 2, 2};
   auto uri = keel::pages::png_data_uri(image);
   ASSERT_TRUE(uri);
-  EXPECT_EQ(*uri, "data:image/png;base64," + keel::pages::base64(*keel::pages::encode_png(image)));
+  EXPECT_EQ(*uri,
+            "data:image/png;base64," + keel::text::to_base64(*keel::pages::encode_png(image)));
 }
 
 }  // namespace
