@@ -59,6 +59,7 @@ constexpr std::string_view kTransportTail = R"js(;
     else call[names.bytes] = base64(body);
     send(call);
   }, runKey);
+  // Before anything of the page runs: the frame's document before this one has gone.
   send({ [names.document]: true, [names.key]: runKey });
   // A document's origin is fixed for its life; a later one in the same frame runs nothing of
   // this one's. An opaque origin is the same as no other: such a document runs no event.
