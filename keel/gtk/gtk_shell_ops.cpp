@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backend/webview_errors.hpp"
 #include "native_menus.hpp"
 #include "pixbuf_decoder.hpp"
 
@@ -173,9 +174,9 @@ std::vector<WebviewState> GtkShellOps::webviews() const {
 
 std::optional<Error> GtkShellOps::toggle_devtools(std::string_view label) {
   WebKitWebView* view = find(label);
-  if (!view) return Error{"no web view is labelled \"" + std::string(label) + "\""};
+  if (!view) return no_such_webview(label);
   if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view))) {
-    return Error{"the developer tools of web view \"" + std::string(label) + "\" are switched off"};
+    return devtools_switched_off(label);
   }
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
   if (webkit_web_inspector_get_web_view(inspector)) {

@@ -31,6 +31,30 @@ inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1;
 inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE = 2;
+using COREWEBVIEW2_WEB_ERROR_STATUS = int;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN = 0;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT = 1;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED =
+    2;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS
+    COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS = 3;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED =
+    4;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID = 5;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS
+    COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE = 8;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED = 9;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET = 10;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED =
+    14;
+inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED = 15;
+using COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND = int;
+inline constexpr COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR =
+    3;
+inline constexpr COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU =
+    4;
 using COREWEBVIEW2_WEB_RESOURCE_CONTEXT = int;
 inline constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL = 0;
 using COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS = int;
@@ -125,6 +149,12 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL* enabled) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* allowed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL allowed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2Settings, 0xe562e4f0, 0xd7fa, 0x43ac, 0x8d, 0x71, 0xc0, 0x51, 0x50,
                 0x49, 0x9f, 0x00)
@@ -192,7 +222,73 @@ struct ICoreWebView2FrameCreatedEventArgs : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2FrameCreatedEventArgs, 0x4d6e7b5e, 0x9baa, 0x11eb, 0xa8, 0xb3, 0x02,
                 0x42, 0xac, 0x13, 0x00, 0x03)
 
+// SDK <= 1.0.1020.30. Declared whole: ICoreWebView2NavigationCompletedEventArgs2 derives from it.
+struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2NavigationCompletedEventArgs, 0x30d68b7d, 0x20d9, 0x4752, 0xa9, 0xca,
+                0xec, 0x84, 0x48, 0xfb, 0xb5, 0xc1)
+
+// Adds the HTTP status of the answer, where there was one.
+struct ICoreWebView2NavigationCompletedEventArgs2 : ICoreWebView2NavigationCompletedEventArgs {
+  virtual HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* status) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2NavigationCompletedEventArgs2, 0xfdf8b738, 0xee1e, 0x4db2, 0xa3, 0x29,
+                0x8d, 0x7d, 0x7b, 0x74, 0xd7, 0x92)
+
+struct ICoreWebView2ContextMenuItemCollection;
+
+struct ICoreWebView2ContextMenuItem : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Label(LPWSTR* label) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CommandId(INT32* id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* description) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Icon(IStream** icon) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL checked) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* checked) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Children(ICoreWebView2ContextMenuItemCollection** items) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuItem, 0x7aed49e3, 0xa93f, 0x497a, 0x81, 0x1c, 0x74, 0x9c,
+                0x6b, 0x6b, 0x6c, 0x65)
+
+struct ICoreWebView2ContextMenuItemCollection : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                                    ICoreWebView2ContextMenuItem** item) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuItemCollection, 0xf562a2f5, 0xc415, 0x45cf, 0xb9, 0x09,
+                0xd4, 0xb7, 0xc1, 0xe2, 0x76, 0xd3)
+
+struct ICoreWebView2ContextMenuRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_MenuItems(ICoreWebView2ContextMenuItemCollection** items) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuRequestedEventArgs, 0xa1d309ee, 0xc03f, 0x11eb, 0x85, 0x29,
+                0x02, 0x42, 0xac, 0x13, 0x00, 0x03)
+
 // ---- Event handlers of the web view ----
+
+// SDK <= 1.0.1020.30.
+struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2NavigationCompletedEventHandler, 0xd33a35bf, 0x1c49, 0x4f98, 0x93,
+                0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c)
+
+struct ICoreWebView2ContextMenuRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuRequestedEventHandler, 0x04d3fe1d, 0xab87, 0x42fb, 0xa8,
+                0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c)
 
 // SDK <= 1.0.1020.30.
 struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
@@ -262,8 +358,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_HistoryChanged(IUnknown* handler,
                                                        EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(IUnknown* handler,
-                                                            EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(
+      ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(IUnknown* handler,
                                                                 EventRegistrationToken* token) = 0;
@@ -332,10 +428,10 @@ struct ICoreWebView2 : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2, 0x76eceacb, 0x0462, 0x4d94, 0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77,
                 0x5e)
 
-// The interfaces from here to ICoreWebView2_21 are declared only so that the ones keel uses
-// (ICoreWebView2_4, ICoreWebView2_22) keep their slots; keel calls none of their own methods.
-// Their slot counts are anchored by the documented slots of add_FrameCreated (73) and of
-// AddWebResourceRequestedFilterWithRequestSourceKinds (123).
+// The interfaces from here to ICoreWebView2_21 keep the slots of the ones keel uses
+// (ICoreWebView2_4, ICoreWebView2_11, ICoreWebView2_22); of the others keel calls nothing.
+// Their slot counts are anchored by the documented slots of add_FrameCreated (73),
+// add_ContextMenuRequested (100) and AddWebResourceRequestedFilterWithRequestSourceKinds (123).
 
 // SDK <= 1.0.1020.30.
 struct ICoreWebView2_2 : ICoreWebView2 {
@@ -435,10 +531,12 @@ struct ICoreWebView2_11 : ICoreWebView2_10 {
                                                                          LPCWSTR method,
                                                                          LPCWSTR parameters,
                                                                          IUnknown* done) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(IUnknown* handler,
-                                                             EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(
+      ICoreWebView2ContextMenuRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) = 0;
 };
+__CRT_UUID_DECL(ICoreWebView2_11, 0x0be78e56, 0xc193, 0x4051, 0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0,
+                0x8b, 0xdb)
 
 // SDK between those of ICoreWebView2_4 and ICoreWebView2_22.
 struct ICoreWebView2_12 : ICoreWebView2_11 {

@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "assets/window_url.hpp"
+#include "backend/webview_errors.hpp"
 #include "bridge/caller_origin.hpp"
 #include "bridge/run_key.hpp"
 #include "bridge/web_message.hpp"
 #include "com_callback.hpp"
+#include "context_menus.hpp"
 #include "engine_text.hpp"
 #include "keel/url.hpp"
+#include "load_failures.hpp"
 #include "pages/error_page.hpp"
 #include "system/win32/win32_text.hpp"
 
@@ -37,7 +40,7 @@ WebviewHost::WebviewHost(App& app, const WindowConfig& config, HWND window, cons
       window_(window),
       loop_(loop),
       engine_lost_(std::move(engine_lost)),
-      next_load_{window_address(config)} {}
+      next_load_{window_address(config), std::nullopt} {}
 
 WebviewHost::~WebviewHost() {
   release();
@@ -76,6 +79,8 @@ void WebviewHost::attach(ICoreWebView2Controller* controller) {
         "the web view refused to serve the app's files");
   refuse_new_windows();
   watch_processes();
+  watch_loads();
+  trim_context_menus();
   fit();
   check(controller_->put_IsVisible(TRUE), "the web view cannot be shown");
   if (GetFocus() == window_) focus();
@@ -117,6 +122,9 @@ void WebviewHost::apply_settings() {
         "the web view refused the window's developer tools setting");
   check(settings->put_AreDefaultContextMenusEnabled(TRUE),
         "the web view refused its context menus");
+  // keel's page stands in for a document that failed to load; the engine's would show first.
+  check(settings->put_IsBuiltInErrorPageEnabled(FALSE),
+        "the web view refused to leave failed loads to keel");
 }
 
 void WebviewHost::add_bridge() {
@@ -146,9 +154,9 @@ void WebviewHost::add_bridge() {
 }
 
 void WebviewHost::load() {
-  Load next = std::exchange(next_load_, Load{window_address(config_)});
-  if (next.error_page) {
-    show_crash_page(std::move(next.address));
+  Load next = std::exchange(next_load_, Load{window_address(config_), std::nullopt});
+  if (next.failure) {
+    show_error_page(*next.failure, std::move(next.address));
     return;
   }
   check(webview_->Navigate(next.address.c_str()),
@@ -262,7 +270,7 @@ void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       if (SUCCEEDED(webview_->Reload())) return;
       [[fallthrough]];
     case pages::CrashRecovery::Response::show_error_page:
-      show_crash_page(shown_address());
+      show_error_page(pages::LoadFailure::crashed, shown_address());
       break;
   }
 }
@@ -272,25 +280,89 @@ void WebviewHost::browser_exited() {
   // The same rule as for the page's own process: its page again, or keel's page when the
   // engine went twice within a minute.
   bool crash_loop = recovery_.crashed() == pages::CrashRecovery::Response::show_error_page;
-  next_load_ = {shown_address(), crash_loop};
+  next_load_ = {shown_address(),
+                crash_loop ? std::optional(pages::LoadFailure::crashed) : std::nullopt};
   ComPtr<ICoreWebView2Environment> dead = environment_;
   release();
   app_.page_left(config_.label);
   engine_lost_(dead.Get());
 }
 
-void WebviewHost::show_crash_page(std::wstring address) {
-  std::string html =
-      pages::error_page_html(app_.context(), pages::LoadFailure::crashed, system::to_utf8(address));
-  // At the address that crashed, so that the page's Reload loads it again. The engine asks for
-  // it without its fragment.
+void WebviewHost::watch_loads() {
+  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                      &ICoreWebView2::remove_NavigationCompleted,
+                      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+                          [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                            if (args) navigation_completed(args);
+                            return S_OK;
+                          })),
+        "the web view cannot tell when a page fails to load");
+}
+
+void WebviewHost::navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
+  BOOL success = TRUE;
+  if (FAILED(args->get_IsSuccess(&success)) || success) return;
+  // An answer the server gave, whatever its status, is its own page to show.
+  ComPtr<ICoreWebView2NavigationCompletedEventArgs2> answered;
+  int http_status = 0;
+  if (SUCCEEDED(ComPtr<ICoreWebView2NavigationCompletedEventArgs>(args).As(&answered)) &&
+      SUCCEEDED(answered->get_HttpStatusCode(&http_status)) && http_status != 0) {
+    return;
+  }
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (FAILED(args->get_WebErrorStatus(&status))) status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (auto failure = load_failure_of(status)) show_error_page(*failure, shown_address());
+}
+
+void WebviewHost::show_error_page(pages::LoadFailure failure, std::wstring address) {
+  std::string html = pages::error_page_html(app_.context(), failure, system::to_utf8(address));
+  // At the address that failed, so that the page's own button loads it again and it is judged
+  // as the page it stands in for. The engine asks for it without its fragment.
   address.erase(std::min(address.find(L'#'), address.size()));
-  // Refused, the engine's own page for a dead one stays, from which the user can reload.
+  // Refused, the engine's own page stays, from which the user can reload.
   if (FAILED(app_host_.stand_in(address, std::move(html))) ||
       FAILED(webview_->Navigate(address.c_str()))) {
     return;
   }
-  recovery_.error_page_requested(pages::LoadFailure::crashed);
+  recovery_.error_page_requested(failure);
+  if (recovery_.waits_for_network() && !network_) {
+    network_.emplace(loop_, [host = weak_from_this()] {
+      if (auto self = host.lock()) self->network_changed();
+    });
+    // Without the system's word, the page's own button is the way back.
+    if (!network_->start()) network_.reset();
+  }
+}
+
+void WebviewHost::network_changed() {
+  // Refused, the page stays until the next change or the user's own try.
+  if (webview_ && recovery_.reloads_when_network_returns()) webview_->Reload();
+}
+
+void WebviewHost::trim_context_menus() {
+  ComPtr<ICoreWebView2_11> menus;
+  // An older runtime shows its whole menu, as does one that refuses the handler.
+  if (FAILED(webview_.As(&menus))) return;
+  handlers_.add(menus.Get(), &ICoreWebView2_11::add_ContextMenuRequested,
+                &ICoreWebView2_11::remove_ContextMenuRequested,
+                make_handler<ICoreWebView2ContextMenuRequestedEventHandler>(
+                    [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
+                      ComPtr<ICoreWebView2ContextMenuItemCollection> items;
+                      if (args && SUCCEEDED(args->get_MenuItems(&items))) {
+                        trim_context_menu(items.Get());
+                      }
+                      return S_OK;
+                    }));
+}
+
+std::optional<Error> WebviewHost::open_devtools() {
+  if (!config_.devtools.value_or(false)) return devtools_switched_off(config_.label);
+  if (!webview_) return Error{"the web view \"" + config_.label + "\" is not shown yet"};
+  HRESULT result = webview_->OpenDevToolsWindow();
+  if (FAILED(result)) {
+    return Error{"the developer tools could not be opened: " + system::system_message(result)};
+  }
+  return std::nullopt;
 }
 
 std::wstring WebviewHost::shown_address() const {

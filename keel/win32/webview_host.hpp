@@ -13,7 +13,9 @@
 #include "app_host.hpp"
 #include "event_subscriptions.hpp"
 #include "frame_tracker.hpp"
+#include "keel/error.hpp"
 #include "loop_calls.hpp"
+#include "network_watch.hpp"
 #include "pages/page_recovery.hpp"
 #include "webview2_com.hpp"
 
@@ -21,10 +23,11 @@ namespace keel::win32 {
 
 // One window's web view on the engine: it fills the window's client area, follows its focus,
 // loads the window's address, carries the bridge's calls and replies (to its iframes through
-// frame_tracker.hpp), serves the app-local origin (app_host.hpp) and keeps the engine from
-// opening windows of its own. When the engine's browser process goes, the host waits for a new
-// environment and loads its page again there. It decides nothing: the bridge, the serving rules
-// and the crash rule are keel's.
+// frame_tracker.hpp), serves the app-local origin (app_host.hpp), shows keel's page for a
+// document that could not be loaded, trims the context menu and keeps the engine from opening
+// windows of its own. When the engine's browser process goes, the host waits for a new
+// environment and loads its page again there. It decides nothing: the bridge, the serving
+// rules, the error page, the menu's entries and the crash rule are keel's.
 //
 // Owned through a shared_ptr: what the engine or the desktop answers later holds it weakly,
 // and finds it gone once its window has closed.
@@ -54,13 +57,17 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // the listener's document (for the top document: one of the listener's origin), or when that
   // origin is opaque: nothing is sent.
   bool deliver(const bridge::Caller& listener, uint64_t callback_id, const nlohmann::json& payload);
+  // Opens the engine's developer tools for the page, or brings them forward: the engine offers
+  // no way to close them but their own window's.
+  std::optional<Error> open_devtools();
 
  private:
   enum class State { waiting, creating, attached };
   // What a new web view loads once the bridge is in it.
   struct Load {
     std::wstring address;
-    bool error_page = false;
+    // keel's page for this failure at the address, in place of the page.
+    std::optional<pages::LoadFailure> failure;
   };
 
   void attach(ICoreWebView2Controller* controller);
@@ -69,6 +76,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void load();
   void refuse_new_windows();
   void watch_processes();
+  void watch_loads();
+  void trim_context_menus();
   // Lets go of the web view: handlers removed, then the controller closed.
   void release();
 
@@ -77,7 +86,9 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   bool post(uint64_t document, const std::string& origin, const std::string& message);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   void browser_exited();
-  void show_crash_page(std::wstring address);
+  void navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
+  void show_error_page(pages::LoadFailure failure, std::wstring address);
+  void network_changed();
   std::wstring shown_address() const;
 
   App& app_;
@@ -98,6 +109,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
                                                 uint64_t frame) { on_message(args, frame); }};
   AppHost app_host_{app_.context(), config_.url};
   pages::PageRecovery recovery_;
+  // Made when an error page first waits for the network.
+  std::optional<NetworkWatch> network_;
 };
 
 }  // namespace keel::win32

@@ -47,13 +47,13 @@ class Win32Backend final : public Backend {
 
   App& app_;
   Labelled<HWND> windows_;
-  std::map<std::string, std::shared_ptr<WebviewHost>, std::less<>> hosts_;
+  Labelled<std::shared_ptr<WebviewHost>> hosts_;
   // Found when the first window opens; the environment is made from it again when its browser
   // process goes.
   std::optional<engine::EngineInstallation> installation_;
   // Null while it is being made.
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
-  Win32ShellOps shell_ops_{windows_};
+  Win32ShellOps shell_ops_{windows_, hosts_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};
 };

@@ -2,6 +2,7 @@
 
 #include <shellscalingapi.h>
 
+#include "backend/webview_errors.hpp"
 #include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
@@ -118,6 +119,12 @@ std::vector<WebviewState> Win32ShellOps::webviews() const {
     all.push_back({label, label, {0, 0}, size_of(client)});
   }
   return all;
+}
+
+std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view label) {
+  auto found = webviews_.find(label);
+  if (found == webviews_.end()) return no_such_webview(label);
+  return found->second->open_devtools();
 }
 
 }  // namespace keel::win32

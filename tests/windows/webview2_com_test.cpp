@@ -75,6 +75,14 @@ KEEL_IID_IS(ICoreWebView2NavigationStartingEventHandler, "9adbe429-f36d-432b-9dd
 KEEL_IID_IS(ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49");
 KEEL_IID_IS(ICoreWebView2FrameNavigationStartingEventHandler,
             "e79908bf-2d5d-4968-83db-263fea2c1da3");
+KEEL_IID_IS(ICoreWebView2NavigationCompletedEventHandler, "d33a35bf-1c49-4f98-93ab-006e0533fe1c");
+KEEL_IID_IS(ICoreWebView2NavigationCompletedEventArgs, "30d68b7d-20d9-4752-a9ca-ec8448fbb5c1");
+KEEL_IID_IS(ICoreWebView2NavigationCompletedEventArgs2, "fdf8b738-ee1e-4db2-a329-8d7d7b74d792");
+KEEL_IID_IS(ICoreWebView2_11, "0be78e56-c193-4051-b943-23b460c08bdb");
+KEEL_IID_IS(ICoreWebView2ContextMenuRequestedEventHandler, "04d3fe1d-ab87-42fb-a898-da241d35b63c");
+KEEL_IID_IS(ICoreWebView2ContextMenuRequestedEventArgs, "a1d309ee-c03f-11eb-8529-0242ac130003");
+KEEL_IID_IS(ICoreWebView2ContextMenuItemCollection, "f562a2f5-c415-45cf-b909-d4b7c1e276d3");
+KEEL_IID_IS(ICoreWebView2ContextMenuItem, "7aed49e3-a93f-497a-811c-749c6b6b6c65");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -110,6 +118,31 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"Controller.get_CoreWebView2", slot_of(&ICoreWebView2Controller::get_CoreWebView2), 25},
       {"get_Settings", slot_of(&ICoreWebView2::get_Settings), 3},
       {"Navigate", slot_of(&ICoreWebView2::Navigate), 5},
+      {"add_NavigationCompleted", slot_of(&ICoreWebView2::add_NavigationCompleted), 15},
+      {"remove_NavigationCompleted", slot_of(&ICoreWebView2::remove_NavigationCompleted), 16},
+      {"OpenDevToolsWindow", slot_of(&ICoreWebView2::OpenDevToolsWindow), 51},
+      {"_11.add_ContextMenuRequested", slot_of(&ICoreWebView2_11::add_ContextMenuRequested), 100},
+      {"_11.remove_ContextMenuRequested", slot_of(&ICoreWebView2_11::remove_ContextMenuRequested),
+       101},
+      {"Settings.put_IsBuiltInErrorPageEnabled",
+       slot_of(&ICoreWebView2Settings::put_IsBuiltInErrorPageEnabled), 20},
+      {"NavigationCompletedArgs.get_IsSuccess",
+       slot_of(&ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess), 3},
+      {"NavigationCompletedArgs.get_WebErrorStatus",
+       slot_of(&ICoreWebView2NavigationCompletedEventArgs::get_WebErrorStatus), 4},
+      {"NavigationCompletedArgs2.get_HttpStatusCode",
+       slot_of(&ICoreWebView2NavigationCompletedEventArgs2::get_HttpStatusCode), 6},
+      {"ContextMenuArgs.get_MenuItems",
+       slot_of(&ICoreWebView2ContextMenuRequestedEventArgs::get_MenuItems), 3},
+      {"ContextMenuItems.get_Count", slot_of(&ICoreWebView2ContextMenuItemCollection::get_Count),
+       3},
+      {"ContextMenuItems.GetValueAtIndex",
+       slot_of(&ICoreWebView2ContextMenuItemCollection::GetValueAtIndex), 4},
+      {"ContextMenuItems.RemoveValueAtIndex",
+       slot_of(&ICoreWebView2ContextMenuItemCollection::RemoveValueAtIndex), 5},
+      {"ContextMenuItem.get_Name", slot_of(&ICoreWebView2ContextMenuItem::get_Name), 3},
+      {"ContextMenuItem.get_Kind", slot_of(&ICoreWebView2ContextMenuItem::get_Kind), 8},
+      {"ContextMenuItem.get_Children", slot_of(&ICoreWebView2ContextMenuItem::get_Children), 13},
       {"add_NavigationStarting", slot_of(&ICoreWebView2::add_NavigationStarting), 7},
       {"add_ProcessFailed", slot_of(&ICoreWebView2::add_ProcessFailed), 25},
       {"remove_ProcessFailed", slot_of(&ICoreWebView2::remove_ProcessFailed), 26},

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "backend/webview_errors.hpp"
 #include "groups/groups.hpp"
 #include "groups/shell_json.hpp"
 
@@ -36,7 +37,7 @@ WebviewState find_webview(const ShellOps& shell, const Call& call) {
   auto label = call.webview_label_argument();
   auto all = shell.webviews();
   auto found = std::ranges::find(all, label, &WebviewState::label);
-  if (found == all.end()) throw CommandError("no web view is labelled \"" + label + "\"");
+  if (found == all.end()) throw CommandError(no_such_webview(label).description);
   return *found;
 }
 

@@ -35,6 +35,8 @@ struct Object {
   IUnknown* handler = nullptr;
   IUnknown* item = nullptr;
   std::string bytes;
+  int second_number = 0;
+  std::vector<Object*> items;
 };
 
 // A vtable of `size` slots: IUnknown's three, `methods` at their slots, and every other slot

@@ -195,7 +195,8 @@ def startup():
     check(settings == {"Settings.put_IsScriptEnabled": True,
                        "Settings.put_IsWebMessageEnabled": True,
                        "Settings.put_AreDevToolsEnabled": False,
-                       "Settings.put_AreDefaultContextMenusEnabled": True},
+                       "Settings.put_AreDefaultContextMenusEnabled": True,
+                       "Settings.put_IsBuiltInErrorPageEnabled": False},
           f"settings: {settings}")
     scripts = calls(record, "AddScriptToExecuteOnDocumentCreated")
     check(len(scripts) == 1, f"{len(scripts)} document scripts")
@@ -214,7 +215,8 @@ def startup():
         check(checked.returncode == 0, "the document script as a page runs it:\n" +
               checked.stdout + checked.stderr)
     for handler in ("add_WebMessageReceived", "add_FrameCreated", "add_WebResourceRequested",
-                    "add_NewWindowRequested", "add_ProcessFailed"):
+                    "add_NewWindowRequested", "add_ProcessFailed", "add_NavigationCompleted",
+                    "add_ContextMenuRequested"):
         check(len(calls(record, handler)) == 1, f"{handler} not called once")
     filters = sorted((entry["uri"], entry["context"], entry["kinds"]) for entry in
                      calls(record, "AddWebResourceRequestedFilterWithRequestSourceKinds"))
@@ -631,10 +633,63 @@ def browser_exit():
     check(program_errors == [], f"errors: {program_errors}")
 
 
+def failed_loads():
+    status, record, _ = run([
+        # No such host: keel's page at the address, in place of the engine's.
+        {"event": "navigation-completed", "success": False, "status": 13},
+        {"event": "resource", "uri": home},
+        # Replaced or stopped: no failure. A server's answer: its own page, whatever its status.
+        {"event": "navigation-completed", "success": False, "status": 14},
+        {"event": "navigation-completed", "success": False, "status": 0, "http": 404},
+        {"event": "navigation-completed", "success": True, "status": 0},
+        # A certificate the engine refused: the page says so.
+        {"event": "navigation-completed", "success": False, "status": 2},
+        {"event": "resource", "uri": home},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    check([entry["uri"] for entry in calls(record, "Navigate")] == [home, home, home],
+          f"navigations: {calls(record, 'Navigate')}")
+    pages = [bytes.fromhex(entry.get("body", "")).decode("utf-8", "replace")
+             for entry in record if entry.get("answer") == "resource" and "status" in entry]
+    check(len(pages) == 2 and all("Try again" in page and home in page for page in pages) and
+          pages[0] != pages[1], f"error pages: {len(pages)}")
+    removed = [entry["uri"] for entry in
+               calls(record, "RemoveWebResourceRequestedFilterWithRequestSourceKinds")]
+    check(removed == [home, home], f"filters removed: {removed}")
+    check(program_errors == [], f"errors: {program_errors}")
+
+
+def context_menu():
+    app_page = APP + "/index.html"
+    status, record, _ = run([
+        {"event": "context-menu", "items": [
+            {"name": "back"}, {"kind": 3}, {"name": "openLinkInNewWindow"},
+            {"name": "saveLinkAs"}, {"name": "copyLinkLocation"}, {"kind": 3},
+            {"name": "inspectElement"},
+            {"name": "more", "kind": 4, "children": [{"name": "saveImageAs"},
+                                                     {"name": "copyImage"}]}]},
+        {"event": "frame", "name": "app"},
+        {"event": "frame-message", "frame": "app", "source": app_page,
+         "json": call("plugin:webview|internal_toggle_devtools", {}, id=1)},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    menus = [entry["items"] for entry in record if entry.get("answer") == "context-menu"]
+    check(menus == [["back", "-", "copyLinkLocation", "-", {"more": ["copyImage"]}]],
+          f"the menu left: {menus}")
+    # This build's window definition keeps the developer tools off.
+    expect_reply(record, 1, "app", False,
+                 'plugin:webview|internal_toggle_devtools: the developer tools of web view '
+                 '"main" are switched off')
+    check(not calls(record, "OpenDevToolsWindow"), "the developer tools were opened")
+
+
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,
  "resources": resources, "older_runtime": older_runtime,
  "windows_and_crashes": windows_and_crashes, "second_launch": second_launch,
- "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit}[scenario]()
+ "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit,
+ "failed_loads": failed_loads, "context_menu": context_menu}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

@@ -20,6 +20,13 @@
 //   navigations
 //   {"event": "resource", "uri": URI}                       a request matching a filter
 //   {"event": "new-window", "uri": URI}                     window.open or a link to a new window
+//   {"event": "navigation-completed", "success": B, "status": N, "http": CODE}
+//                                                           the top document's navigation ends;
+//                                                           "http" only when a server answered
+//   {"event": "context-menu", "items": [ITEM, ...]}         the user asks for the context menu;
+//                                                           ITEM: {"name": N, "kind": K,
+//                                                           "children": [ITEM, ...]}; what is
+//                                                           left of it is written down
 //   {"event": "process-failed", "kind": N}                 kind 0, the browser process: the web
 //                                                           view is dead, and a new environment
 //                                                           makes new objects
@@ -137,6 +144,12 @@ const IID kResourceResponse = iid(L"aafcc94f-fa27-48fd-97df-830ef75aaec9");
 const IID kNewWindowArgs = iid(L"34acb11c-fc37-4418-9132-f9c21d1eafb9");
 const IID kProcessFailedArgs = iid(L"8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
 const IID kNavigationStartingArgs = iid(L"5b495469-e119-438a-9b18-7604f25f2e49");
+const IID kWebView11 = iid(L"0be78e56-c193-4051-b943-23b460c08bdb");
+const IID kNavigationCompletedArgs = iid(L"30d68b7d-20d9-4752-a9ca-ec8448fbb5c1");
+const IID kNavigationCompletedArgs2 = iid(L"fdf8b738-ee1e-4db2-a329-8d7d7b74d792");
+const IID kContextMenuArgs = iid(L"a1d309ee-c03f-11eb-8529-0242ac130003");
+const IID kContextMenuItems = iid(L"f562a2f5-c415-45cf-b909-d4b7c1e276d3");
+const IID kContextMenuItem = iid(L"7aed49e3-a93f-497a-811c-749c6b6b6c65");
 
 // ---- The engine's state ----
 std::wstring source;  // the top document's address
@@ -160,6 +173,8 @@ const std::map<std::string, IID>& handler_iids() {
       {"Frame2.NavigationStarting", iid(L"e79908bf-2d5d-4968-83db-263fea2c1da3")},
       {"Frame2.WebMessageReceived", iid(L"e371e005-6d1d-4517-934b-a8f1629c62a5")},
       {"Frame7.FrameCreated", iid(L"569e40e7-46b7-563d-83ae-1073155664d7")},
+      {"NavigationCompleted", iid(L"d33a35bf-1c49-4f98-93ab-006e0533fe1c")},
+      {"ContextMenuRequested", iid(L"04d3fe1d-ab87-42fb-a898-da241d35b63c")},
   };
   return iids;
 }
@@ -262,6 +277,63 @@ Object* message_args(const std::wstring& from, const std::wstring& message) {
   args->text = from;
   args->json = message;
   return args;
+}
+
+HRESULT STDMETHODCALLTYPE args_flag(Object* self, BOOL* out) {
+  *out = self->flag;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE args_second_number(Object* self, int* out) {
+  *out = self->second_number;
+  return S_OK;
+}
+
+// ---- Context menus: a collection's entries and a submenu's are its items ----
+HRESULT STDMETHODCALLTYPE menu_count(Object* self, UINT32* out) {
+  *out = static_cast<UINT32>(self->items.size());
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE menu_item_at(Object* self, UINT32 at, IUnknown** out) {
+  if (at >= self->items.size()) return E_INVALIDARG;
+  *out = as_unknown(self->items[at]);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE menu_remove_at(Object* self, UINT32 at) {
+  if (at >= self->items.size()) return E_INVALIDARG;
+  self->items.erase(self->items.begin() + at);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE item_children(Object* self, IUnknown** out) {
+  *out = self->item;
+  return S_OK;
+}
+
+Object* make_menu(const json& entries) {
+  static const Method* menu_vtable = make_vtable(
+      7, {{3, method(menu_count)}, {4, method(menu_item_at)}, {5, method(menu_remove_at)}});
+  static const Method* item_vtable = make_vtable(
+      16, {{3, method(args_text)}, {8, method(args_number)}, {13, method(item_children)}});
+  Object* menu = make_object(menu_vtable, {kContextMenuItems});
+  for (const auto& entry : entries) {
+    Object* item = make_object(item_vtable, {kContextMenuItem});
+    item->text = wide(entry.value("name", ""));
+    item->number = entry.value("kind", 0);
+    if (entry.contains("children")) item->item = as_unknown(make_menu(entry.at("children")));
+    menu->items.push_back(item);
+  }
+  return menu;
+}
+
+json menu_names(const Object* menu) {
+  json names = json::array();
+  for (const auto* item : menu->items) {
+    if (item->item) {
+      names.push_back({{utf8(item->text), menu_names(reinterpret_cast<Object*>(item->item))}});
+    } else {
+      names.push_back(item->number == 3 ? "-" : utf8(item->text));
+    }
+  }
+  return names;
 }
 
 // ---- Frames ----
@@ -394,6 +466,9 @@ HRESULT STDMETHODCALLTYPE put_web_message_enabled(Object*, BOOL value) {
 HRESULT STDMETHODCALLTYPE put_dev_tools(Object*, BOOL value) {
   return settings_put("Settings.put_AreDevToolsEnabled", value);
 }
+HRESULT STDMETHODCALLTYPE put_built_in_error_page(Object*, BOOL value) {
+  return settings_put("Settings.put_IsBuiltInErrorPageEnabled", value);
+}
 HRESULT STDMETHODCALLTYPE put_context_menus(Object*, BOOL value) {
   return settings_put("Settings.put_AreDefaultContextMenusEnabled", value);
 }
@@ -405,7 +480,8 @@ HRESULT STDMETHODCALLTYPE get_settings(Object*, IUnknown** out) {
   static const Method* vtable = make_vtable(21, {{4, method(put_script_enabled)},
                                                  {6, method(put_web_message_enabled)},
                                                  {12, method(put_dev_tools)},
-                                                 {14, method(put_context_menus)}});
+                                                 {14, method(put_context_menus)},
+                                                 {20, method(put_built_in_error_page)}});
   *out = as_unknown(make_object(vtable, {kSettings}));
   return S_OK;
 }
@@ -437,6 +513,8 @@ EVENT(WebMessageReceived)
 EVENT(NewWindowRequested)
 EVENT(WebResourceRequested)
 EVENT(FrameCreated)
+EVENT(NavigationCompleted)
+EVENT(ContextMenuRequested)
 #undef EVENT
 
 HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown* done) {
@@ -452,6 +530,11 @@ HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown
     }
   }
   PostMessageW(player, WM_APP + 2, 0, reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE open_devtools(Object* self) {
+  if (late(self, "OpenDevToolsWindow")) return E_FAIL;
+  record({{"call", "OpenDevToolsWindow"}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE reload(Object* self) {
@@ -499,6 +582,9 @@ Object* make_webview() {
                                                   {4, method(get_source)},
                                                   {5, method(navigate)},
                                                   {7, method(add_NavigationStarting)},
+                                                  {15, method(add_NavigationCompleted)},
+                                                  {16, method(remove_NavigationCompleted)},
+                                                  {51, method(open_devtools)},
                                                   {8, method(remove_NavigationStarting)},
                                                   {25, method(add_ProcessFailed)},
                                                   {26, method(remove_ProcessFailed)},
@@ -515,10 +601,12 @@ Object* make_webview() {
                                                   {58, method(remove_filter)},
                                                   {73, method(add_FrameCreated)},
                                                   {74, method(remove_FrameCreated)},
+                                                  {100, method(add_ContextMenuRequested)},
+                                                  {101, method(remove_ContextMenuRequested)},
                                                   {123, method(add_filter_with_kinds)},
                                                   {124, method(remove_filter_with_kinds)}});
   if (has_event("older-runtime")) return make_object(vtable, {kWebView, kWebView4});
-  return make_object(vtable, {kWebView, kWebView4, kWebView22});
+  return make_object(vtable, {kWebView, kWebView4, kWebView11, kWebView22});
 }
 
 // ---- The controller ----
@@ -646,6 +734,21 @@ void play(const json& event) {
     args->text = wide(event.at("uri").get<std::string>());
     raise("NewWindowRequested", webview, as_unknown(webview), as_unknown(args));
     record({{"answer", "new-window"}, {"handled", args->flag}});
+  } else if (kind == "navigation-completed") {
+    static const Method* vtable = make_vtable(
+        7, {{3, method(args_flag)}, {4, method(args_number)}, {6, method(args_second_number)}});
+    Object* args = make_object(vtable, {kNavigationCompletedArgs, kNavigationCompletedArgs2});
+    args->flag = event.at("success").get<bool>();
+    args->number = event.value("status", 0);
+    args->second_number = event.value("http", 0);
+    raise("NavigationCompleted", webview, as_unknown(webview), as_unknown(args));
+  } else if (kind == "context-menu") {
+    static const Method* vtable = make_vtable(11, {{3, method(args_item)}});
+    Object* menu = make_menu(event.at("items"));
+    Object* args = make_object(vtable, {kContextMenuArgs});
+    args->item = as_unknown(menu);
+    raise("ContextMenuRequested", webview, as_unknown(webview), as_unknown(args));
+    record({{"answer", "context-menu"}, {"items", menu_names(menu)}});
   } else if (kind == "process-failed") {
     static const Method* vtable = make_vtable(4, {{3, method(args_number)}});
     Object* args = make_object(vtable, {kProcessFailedArgs});

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "keel/error.hpp"
+
+namespace keel {
+
+// The errors a command about one web view gets, the same from every backend.
+Error no_such_webview(std::string_view label);
+Error devtools_switched_off(std::string_view label);
+
+}  // namespace keel
