@@ -13,8 +13,7 @@ if ! command -v node >/dev/null; then
   echo "node is not installed: no Node.js comparison (the keel figures above stand alone)"
   exit 0
 fi
-testdata=$(sed -n 's/^CORVANE_TESTDATA_DIR:PATH=//p' "$build/CMakeCache.txt")
-node "$here/url_node.mjs" "$testdata/url/urltestdata.json" | tee "$scratch/node.txt"
+node "$here/url_node.mjs" "$here/../../tests/data/url/urltestdata.json" | tee "$scratch/node.txt"
 # Both sides parse the base text here, as `new URL(input, base)` must.
 ours=$(sed -n 's/^url_parse_with_base_text: .*median \([0-9.]*\),.*/\1/p' "$scratch/keel.txt")
 theirs=$(sed -n 's/.*new URL: .*median \([0-9.]*\),.*/\1/p' "$scratch/node.txt")

@@ -41,7 +41,7 @@ inline std::string replace_lone_surrogates(const std::string& text) {
   return out;
 }
 
-// A file of the shared URL conformance data; its absence fails the test that needs it.
+// A file of the URL conformance data (tests/data/url); a missing file fails its test.
 inline nlohmann::json load_url_testdata(const std::string& name) {
   std::string path = std::string(CORVANE_TESTDATA_DIR) + "/url/" + name;
   std::ifstream file(path, std::ios::binary);
