@@ -1,10 +1,7 @@
 #include "win32_backend.hpp"
 
-#include <knownfolders.h>
 #include <objbase.h>
-#include <shlobj.h>
 
-#include "engine/user_data_folder.hpp"
 #include "engine_loader.hpp"
 #include "engine_probe.hpp"
 #include "keel/fatal.hpp"
@@ -15,19 +12,6 @@
 #include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
-namespace {
-
-std::string local_app_data() {
-  PWSTR path = nullptr;
-  std::string folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) {
-    folder = system::to_utf8(path);
-  }
-  CoTaskMemFree(path);
-  return folder;
-}
-
-}  // namespace
 
 bool Win32Backend::forward_to_running_instance() {
   return win32::forward_to_running_instance(app_.context().config.identifier,
@@ -126,10 +110,11 @@ std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfi
 }
 
 std::optional<Error> Win32Backend::start_environment() {
-  auto folder = engine::user_data_folder(local_app_data(), app_.context().config.identifier);
-  if (auto* error = std::get_if<Error>(&folder)) return *error;
+  // The folder pages are told of (engine/engine_folders.hpp).
+  auto folders = app_.engine_folders();
+  if (auto* error = std::get_if<Error>(&folders)) return *error;
   return create_engine_environment(
-      *installation_, std::get<std::string>(folder),
+      *installation_, std::get<engine::EngineFolders>(folders).data,
       [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
         if (FAILED(result) || !environment) {
           fail_setup("the WebView2 runtime could not start: " + system::system_message(result));

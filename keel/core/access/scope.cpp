@@ -8,23 +8,26 @@ namespace {
 
 enum class Match { yes, no, malformed };
 
-Match value_matches(const nlohmann::json& value, std::string_view key, std::string_view text) {
+Match value_matches(const nlohmann::json& value, std::string_view key, std::string_view text,
+                    PatternForm form) {
   if (!value.is_object()) return Match::no;
   auto pattern_text = value.find(key);
   if (pattern_text == value.end() || !pattern_text->is_string()) return Match::no;
-  auto pattern = Pattern::compile(pattern_text->get_ref<const std::string&>());
+  const auto& written = pattern_text->get_ref<const std::string&>();
+  auto pattern = Pattern::compile(form ? form(written) : written);
   if (!pattern) return Match::malformed;
   return pattern->matches(text) ? Match::yes : Match::no;
 }
 
 }  // namespace
 
-bool scope_admits(std::string_view key, std::string_view text, std::span<const GrantScope> scopes) {
+bool scope_admits(std::string_view key, std::string_view text, std::span<const GrantScope> scopes,
+                  PatternForm form) {
   auto denies = [&](const nlohmann::json& value) {
-    return value_matches(value, key, text) != Match::no;
+    return value_matches(value, key, text, form) != Match::no;
   };
   auto allows = [&](const nlohmann::json& value) {
-    return value_matches(value, key, text) == Match::yes;
+    return value_matches(value, key, text, form) == Match::yes;
   };
   bool denied = std::ranges::any_of(
       scopes, [&](const GrantScope& scope) { return std::ranges::any_of(scope.deny, denies); });

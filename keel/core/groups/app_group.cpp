@@ -45,9 +45,10 @@ std::unique_ptr<Plugin> make_app_group(const Context& context,
       {"shell_version", [](const Call&) { return json(kShellVersion); }},
       {"identifier", [&context](const Call&) { return json(context.config.identifier); }},
       {"bundle_type",
-       [&environment, bundle](const Call&) {
+       [&context, &environment, bundle](const Call&) {
          std::call_once(bundle->once, [&] {
-           if (auto type = bundle_type(environment)) bundle->type = *type;
+           if (auto type = bundle_type(environment, context.config.identifier))
+             bundle->type = *type;
          });
          return bundle->type;
        }},

@@ -19,7 +19,7 @@ struct Undefined {
 
 // An absolute path without "." and ".." parts or a trailing slash.
 std::string tidy(const std::string& absolute) {
-  return paths::resolve(std::span(&absolute, 1), "/");
+  return paths::resolve(std::span(&absolute, 1), "/", paths::PathStyle::posix);
 }
 
 class Finder {
@@ -30,7 +30,7 @@ class Finder {
   static std::string under(const std::string& base, std::string_view below) {
     if (below.empty()) return base;
     std::array<std::string, 2> parts{base, std::string(below)};
-    return paths::join(parts);
+    return paths::join(parts, paths::PathStyle::posix);
   }
 
   std::string home() const {
@@ -61,7 +61,7 @@ class Finder {
   std::string resource() const {
     auto executable = environment_.executable();
     if (!executable) throw Undefined{"the program's own folder is unknown"};
-    return paths::dirname(*executable);
+    return paths::dirname(*executable, paths::PathStyle::posix);
   }
 
   std::string app(const std::string& base, std::string_view below = {}) const {
@@ -83,7 +83,7 @@ class Finder {
  private:
   std::optional<std::string> absolute_variable(std::string_view name) const {
     auto value = environment_.variable(name);
-    if (!value || !paths::is_absolute(*value)) return std::nullopt;
+    if (!value || !paths::is_absolute(*value, paths::PathStyle::posix)) return std::nullopt;
     return tidy(*value);
   }
 
@@ -104,7 +104,7 @@ class Finder {
         value += line[i];
       }
       if (value == "$HOME" || value.starts_with("$HOME/")) return under(home(), value.substr(5));
-      if (paths::is_absolute(value)) return tidy(value);
+      if (paths::is_absolute(value, paths::PathStyle::posix)) return tidy(value);
       return std::nullopt;
     }
     return std::nullopt;
@@ -150,8 +150,8 @@ const std::array<Named, 23>& directories() {
 
 }  // namespace
 
-Result<std::string> base_directory(std::string_view name, const Environment& environment,
-                                   std::string_view identifier) {
+Result<std::string> xdg_base_directory(std::string_view name, const Environment& environment,
+                                       std::string_view identifier) {
   for (const auto& directory : directories()) {
     if (directory.name != name) continue;
     try {
@@ -160,11 +160,7 @@ Result<std::string> base_directory(std::string_view name, const Environment& env
       return Error{undefined.why};
     }
   }
-  std::string known;
-  for (const auto& directory : directories()) {
-    known += (known.empty() ? "" : ", ") + std::string(directory.name);
-  }
-  return Error{"unknown directory \"" + std::string(name) + "\"; one of " + known};
+  return Error{"unknown directory \"" + std::string(name) + "\""};
 }
 
 }  // namespace keel::places

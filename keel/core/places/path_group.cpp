@@ -22,35 +22,40 @@ constexpr std::array<std::string_view, 8> kPathDefaults = {
     "dirname",           "extname", "basename",  "is_absolute"};
 constexpr access::Vocabulary kPathVocabulary{"core:path", kPathCommands, kPathDefaults};
 
-std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier) {
+std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier,
+                                        paths::PathStyle style) {
   using nlohmann::json;
   CommandGroup::Commands commands{
       {"resolve_directory",
-       [&environment, identifier](const Call& call) {
-         auto base =
-             value_or_throw(base_directory(call.string("directory"), environment, identifier));
+       [&environment, identifier, style](const Call& call) {
+         auto base = value_or_throw(
+             base_directory(call.string("directory"), environment, identifier, style));
          auto below = call.optional_string("path");
          if (!below) return json(base);
          std::array<std::string, 2> parts{std::move(base), std::move(*below)};
-         return json(paths::join(parts));
+         return json(paths::join(parts, style));
        }},
       {"resolve",
-       [&environment](const Call& call) {
+       [&environment, style](const Call& call) {
          auto cwd = environment.current_directory();
          if (!cwd) throw CommandError("the current directory is unknown");
-         return json(paths::resolve(call.strings("paths"), *cwd));
+         return json(paths::resolve(call.strings("paths"), *cwd, style));
        }},
-      {"normalize", [](const Call& call) { return json(paths::normalize(call.string("path"))); }},
-      {"join", [](const Call& call) { return json(paths::join(call.strings("paths"))); }},
-      {"dirname", [](const Call& call) { return json(paths::dirname(call.string("path"))); }},
-      {"extname", [](const Call& call) { return json(paths::extname(call.string("path"))); }},
+      {"normalize",
+       [style](const Call& call) { return json(paths::normalize(call.string("path"), style)); }},
+      {"join",
+       [style](const Call& call) { return json(paths::join(call.strings("paths"), style)); }},
+      {"dirname",
+       [style](const Call& call) { return json(paths::dirname(call.string("path"), style)); }},
+      {"extname",
+       [style](const Call& call) { return json(paths::extname(call.string("path"), style)); }},
       {"basename",
-       [](const Call& call) {
+       [style](const Call& call) {
          auto suffix = call.optional_string("ext").value_or("");
-         return json(paths::basename(call.string("path"), suffix));
+         return json(paths::basename(call.string("path"), suffix, style));
        }},
       {"is_absolute",
-       [](const Call& call) { return json(paths::is_absolute(call.string("path"))); }},
+       [style](const Call& call) { return json(paths::is_absolute(call.string("path"), style)); }},
   };
   return std::make_unique<CommandGroup>(kPathVocabulary, std::move(commands));
 }

@@ -6,6 +6,7 @@
 #include "access/scope.hpp"
 #include "keel/opener.hpp"
 #include "keel/pattern.hpp"
+#include "places/path_scope.hpp"
 #include "plugins/opener_permissions.hpp"
 
 namespace keel {
@@ -145,8 +146,8 @@ class OpenerPlugin final : public Plugin {
     runtime_->desktop().open_url(url, reply_when_done(invocation));
   }
 
-  // Paths are allowed by "path" values of the scopes, whole-text patterns as for URLs, and a
-  // deny value wins. The shipped grants allow no path at all.
+  // Paths are allowed by "path" values of the scopes (places/path_scope.hpp), and a deny value
+  // wins. The shipped grants allow no path at all.
   void open_path(Invocation& invocation) {
     auto path_arg = string_arg(invocation, "open_path", "path");
     if (auto* error = std::get_if<Error>(&path_arg))
@@ -156,10 +157,11 @@ class OpenerPlugin final : public Plugin {
       return invocation.reply.reject(
           "open_path cannot choose the application: the desktop's default handler opens it");
     }
-    if (!access::scope_admits("path", path, scopes(invocation))) {
-      return invocation.reply.reject("Not allowed to open path " + path);
+    auto admitted = places::admitted_path(path, scopes(invocation));
+    if (auto* refused = std::get_if<Error>(&admitted)) {
+      return invocation.reply.reject(refused->description);
     }
-    runtime_->desktop().open_path(path, reply_when_done(invocation));
+    runtime_->desktop().open_path(std::get<std::string>(admitted), reply_when_done(invocation));
   }
 
   void reveal_item_in_dir(Invocation& invocation) {

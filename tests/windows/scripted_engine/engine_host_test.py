@@ -144,6 +144,7 @@ def calls(record, name):
     return [entry for entry in record if entry.get("call") == name]
 
 
+
 def index_of(record, name):
     return next((i for i, entry in enumerate(record) if entry.get("call") == name), None)
 
@@ -685,11 +686,89 @@ def context_menu():
     check(not calls(record, "OpenDevToolsWindow"), "the developer tools were opened")
 
 
+def windows_variables(*names):
+    """The prefix's values of environment variables, as a Windows program sees them."""
+    shown = subprocess.run(["wine", "cmd", "/c", "&".join(f"echo %{name}%" for name in names)],
+                           capture_output=True, text=True).stdout
+    return dict(zip(names, [line.strip() for line in shown.strip().splitlines()]))
+
+
+def groups():
+    """The built-in groups' commands from the app's own page, answered by Windows itself."""
+    app_page = APP + "/index.html"
+    asked = []
+
+    def ask(command, body):
+        asked.append({"event": "frame-message", "frame": "app", "source": app_page,
+                      "json": call(command, body, id=len(asked) + 1)})
+        return len(asked)
+
+    folders = {name: ask("plugin:path|resolve_directory", {"directory": name}) for name in (
+        "home", "appData", "appConfig", "appLocalData", "appCache", "appLog", "document",
+        "download", "desktop", "picture", "audio", "video", "template", "public", "font", "temp",
+        "resource", "runtime")}
+    engine_data = ask("plugin:path|resolve_directory",
+                      {"directory": "appLocalData", "path": "EBWebView"})
+    lexical = {ask("plugin:path|normalize", {"path": "c:/Users/../Windows/"}): "c:\\Windows\\",
+               ask("plugin:path|join", {"paths": ["\\\\files\\team", "a/b", "..\\c"]}):
+                   "\\\\files\\team\\a\\c",
+               ask("plugin:path|dirname", {"path": "C:\\"}): "C:\\",
+               ask("plugin:path|basename", {"path": "D:notes.txt", "ext": ".txt"}): "notes",
+               ask("plugin:path|is_absolute", {"path": "C:relative"}): False}
+    bundle = ask("plugin:app|bundle_type", {})
+
+    # The per-user installer's record of where it put the program: this program's folder.
+    key = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{identifier}"
+    program_folder = subprocess.run(["winepath", "-w", os.path.dirname(os.path.realpath(program))],
+                                    capture_output=True, text=True).stdout.strip()
+    subprocess.run(["wine", "reg", "add", key, "/v", "InstallLocation", "/t", "REG_SZ", "/d",
+                    program_folder, "/f"], capture_output=True)
+    try:
+        status, record, _ = run([{"event": "frame", "name": "app"}, *asked, {"event": "close"}])
+    finally:
+        subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True)
+    check(status == 0, f"exit status {status}")
+    answers = {message["id"]: message for _, message in replies(record)}
+
+    def answer(id):
+        message = answers.get(id, {})
+        return json.loads(message["text"]) if message.get("ok") else message.get("text")
+
+    known = windows_variables("USERPROFILE", "APPDATA", "LOCALAPPDATA", "TEMP", "PUBLIC",
+                              "WINDIR")
+    profile, roaming, local = known["USERPROFILE"], known["APPDATA"], known["LOCALAPPDATA"]
+    expected = {
+        "home": profile, "appData": rf"{roaming}\{identifier}",
+        "appConfig": rf"{roaming}\{identifier}", "appLocalData": rf"{local}\{identifier}",
+        "appCache": rf"{local}\{identifier}\cache", "appLog": rf"{local}\{identifier}\logs",
+        "document": rf"{profile}\Documents", "download": rf"{profile}\Downloads",
+        "desktop": rf"{profile}\Desktop", "picture": rf"{profile}\Pictures",
+        "audio": rf"{profile}\Music", "video": rf"{profile}\Videos",
+        "template": rf"{roaming}\Microsoft\Windows\Templates", "public": known["PUBLIC"],
+        "font": rf"{known['WINDIR']}\Fonts", "temp": known["TEMP"], "resource": program_folder,
+    }
+    for name, path in expected.items():
+        got = answer(folders[name])
+        check(isinstance(got, str) and got.lower() == path.lower(),
+              f"{name}: {got!r}, expected {path!r}")
+    check(answer(folders["runtime"]) ==
+          "plugin:path|resolve_directory: not supported on this platform: a runtime folder",
+          f"runtime: {answer(folders['runtime'])!r}")
+    # The folder the engine was given is the one pages are told of.
+    factory = calls(record, "CreateWebViewEnvironmentWithOptionsInternal")
+    check(factory and factory[0]["user_data_folder"] == answer(engine_data),
+          f"the engine's folder {factory[0]['user_data_folder'] if factory else None!r}, "
+          f"the page's {answer(engine_data)!r}")
+    for id, value in lexical.items():
+        check(answer(id) == value, f"call {id}: {answer(id)!r}, expected {value!r}")
+    check(answer(bundle) == "nsis", f"bundle type {answer(bundle)!r}")
+
+
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,
  "resources": resources, "older_runtime": older_runtime,
  "windows_and_crashes": windows_and_crashes, "second_launch": second_launch,
  "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit,
- "failed_loads": failed_loads, "context_menu": context_menu}[scenario]()
+ "failed_loads": failed_loads, "context_menu": context_menu, "groups": groups}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

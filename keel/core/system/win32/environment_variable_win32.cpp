@@ -5,6 +5,13 @@
 
 namespace keel::system {
 
+std::optional<std::string> environment_variable(const std::string& name) {
+  // The wide copy: the narrow one is in the ANSI code page, not UTF-8.
+  const wchar_t* value = _wgetenv(to_wide(name).c_str());
+  if (!value) return std::nullopt;
+  return to_utf8(value);
+}
+
 std::optional<Error> set_environment_variable(const std::string& name, const std::string& value) {
   // Both the C runtime's copy and the process environment change, so that system libraries,
   // which read the latter, see the value.

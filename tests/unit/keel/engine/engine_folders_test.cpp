@@ -46,4 +46,31 @@ TEST(EngineFolders, FailClearlyWhenNoFolderCanBeNamed) {
   }
 }
 
+// On Windows the engine keeps data and cache in one folder, which pages find below
+// "appLocalData".
+TEST(EngineFolders, OnWindowsAreOneFolderBelowTheLocalAppData) {
+  FakeEnvironment env;
+  env.known_folders[keel::system::KnownFolder::local_app_data] = "C:\\Users\\a\\AppData\\Local";
+  auto windows = keel::places::paths::PathStyle::windows;
+  auto folders = keel::engine::engine_folders(env, "com.example.corvane", windows);
+  ASSERT_TRUE(std::holds_alternative<EngineFolders>(folders));
+  const char* expected = "C:\\Users\\a\\AppData\\Local\\com.example.corvane\\EBWebView";
+  EXPECT_EQ(std::get<EngineFolders>(folders).data, expected);
+  EXPECT_EQ(std::get<EngineFolders>(folders).cache, expected);
+
+  for (const char* identifier : {"..\\evil", "CON", "a:b"}) {
+    folders = keel::engine::engine_folders(env, identifier, windows);
+    ASSERT_TRUE(std::holds_alternative<keel::Error>(folders)) << identifier;
+    EXPECT_EQ(std::get<keel::Error>(folders).description,
+              "cannot place the web engine's data: the identifier \"" + std::string(identifier) +
+                  "\" cannot name a folder");
+  }
+  env.known_folders.clear();
+  folders = keel::engine::engine_folders(env, "app", windows);
+  ASSERT_TRUE(std::holds_alternative<keel::Error>(folders));
+  EXPECT_EQ(std::get<keel::Error>(folders).description,
+            "cannot place the web engine's data: Windows names no local application data folder "
+            "for this user");
+}
+
 }  // namespace

@@ -49,7 +49,10 @@ class BundleType : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(info / name) << text;
   }
-  std::optional<std::string> type() { return keel::places::bundle_type(env, info); }
+  std::optional<std::string> type() {
+    return keel::places::bundle_type(env, "dev.corvane.app", keel::places::paths::PathStyle::posix,
+                                     info);
+  }
 
   std::filesystem::path info =
       std::filesystem::temp_directory_path() / ("keel-dpkg-" + std::to_string(getpid()));
@@ -72,6 +75,30 @@ TEST_F(BundleType, AppImageWhenItsRuntimeSaysSo) {
   env.variables["APPIMAGE"] = "/home/ann/Corvane.AppImage";
   env.program = "/tmp/.mount_Corvane/usr/bin/corvane";
   EXPECT_EQ(type(), "appimage");
+}
+
+// The per-user installer records where it put the program; a copy elsewhere is no install.
+TEST(WindowsBundleType, TheInstallersWhenRunFromWhereItInstalled) {
+  FakeEnvironment env;
+  const std::string key =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dev.corvane.app|InstallLocation";
+  auto type = [&env](std::string_view identifier = "dev.corvane.app") {
+    return keel::places::bundle_type(env, identifier, keel::places::paths::PathStyle::windows);
+  };
+  env.program = "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane\\corvane.exe";
+  EXPECT_EQ(type(), std::nullopt);
+  env.registry[key] = "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane";
+  EXPECT_EQ(type(), "nsis");
+  env.program = "c:/users/ANN/AppData/Local/Programs/Corvane/corvane.exe";
+  EXPECT_EQ(type(), "nsis");
+  EXPECT_EQ(type("dev.corvane.other"), std::nullopt);
+  EXPECT_EQ(type("..\\dev.corvane.app"), std::nullopt);
+  for (const char* elsewhere :
+       {"C:\\Users\\ann\\Downloads\\corvane.exe",
+        "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane\\bin\\corvane.exe", "corvane.exe"}) {
+    env.program = elsewhere;
+    EXPECT_EQ(type(), std::nullopt) << elsewhere;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "../groups/group_calls.hpp"
 #include "fake_environment.hpp"
+#include "places/base_directories.hpp"
 #include "places/path_group.hpp"
 
 namespace {
@@ -143,6 +144,122 @@ TEST_F(PathGroup, ArgumentErrorsNameTheCommandAndTheArgument) {
             "plugin:path|resolve_directory: argument \"directory\" must be a string"},
        }) {
     EXPECT_EQ(error_of(call(*group, command, args)), error) << command << " " << args;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using keel::system::KnownFolder;
+
+// The same group on Windows: the folders come from the user's Known Folders.
+class WindowsPathGroup : public ::testing::Test {
+ protected:
+  WindowsPathGroup() {
+    env.known_folders = {
+        {KnownFolder::profile, "C:\\Users\\ann"},
+        {KnownFolder::roaming_app_data, "C:\\Users\\ann\\AppData\\Roaming"},
+        {KnownFolder::local_app_data, "C:\\Users\\ann\\AppData\\Local\\"},
+        {KnownFolder::desktop, "C:\\Users\\ann\\Desktop"},
+        {KnownFolder::documents, "D:\\Documents"},
+        {KnownFolder::downloads, "C:\\Users\\ann\\Downloads"},
+        {KnownFolder::music, "C:\\Users\\ann\\Music"},
+        {KnownFolder::pictures, "C:\\Users\\ann\\Pictures"},
+        {KnownFolder::videos, "C:\\Users\\ann\\Videos"},
+        {KnownFolder::templates, "C:\\Users\\ann\\AppData\\Roaming\\Microsoft\\Windows\\Templates"},
+        {KnownFolder::public_folder, "C:\\Users\\Public"},
+        {KnownFolder::fonts, "C:\\Windows\\Fonts"},
+    };
+    env.variables["TEMP"] = "C:\\Users\\ann\\AppData\\Local\\Temp";
+    env.program = "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane\\corvane.exe";
+    env.cwd = "C:\\Users\\ann";
+  }
+
+  json resolve_directory(std::string_view name) {
+    return value_of(call(*group, "resolve_directory", json{{"directory", name}}));
+  }
+
+  FakeEnvironment env;
+  std::unique_ptr<keel::Plugin> group = keel::places::make_path_group(
+      env, "dev.corvane.app", keel::places::paths::PathStyle::windows);
+};
+
+TEST_F(WindowsPathGroup, FoldersAreTheKnownFoldersAndTheAppsOwnBelowThem) {
+  for (auto [name, path] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"home", "C:\\Users\\ann"},
+           {"config", "C:\\Users\\ann\\AppData\\Roaming"},
+           {"data", "C:\\Users\\ann\\AppData\\Roaming"},
+           {"localData", "C:\\Users\\ann\\AppData\\Local"},
+           {"cache", "C:\\Users\\ann\\AppData\\Local"},
+           {"appConfig", "C:\\Users\\ann\\AppData\\Roaming\\dev.corvane.app"},
+           {"appData", "C:\\Users\\ann\\AppData\\Roaming\\dev.corvane.app"},
+           {"appLocalData", "C:\\Users\\ann\\AppData\\Local\\dev.corvane.app"},
+           {"appCache", "C:\\Users\\ann\\AppData\\Local\\dev.corvane.app\\cache"},
+           {"appLog", "C:\\Users\\ann\\AppData\\Local\\dev.corvane.app\\logs"},
+           {"desktop", "C:\\Users\\ann\\Desktop"},
+           {"document", "D:\\Documents"},
+           {"download", "C:\\Users\\ann\\Downloads"},
+           {"audio", "C:\\Users\\ann\\Music"},
+           {"picture", "C:\\Users\\ann\\Pictures"},
+           {"video", "C:\\Users\\ann\\Videos"},
+           {"template", "C:\\Users\\ann\\AppData\\Roaming\\Microsoft\\Windows\\Templates"},
+           {"public", "C:\\Users\\Public"},
+           {"font", "C:\\Windows\\Fonts"},
+           {"temp", "C:\\Users\\ann\\AppData\\Local\\Temp"},
+           {"resource", "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane"},
+       }) {
+    EXPECT_EQ(resolve_directory(name), path) << name;
+  }
+  EXPECT_EQ(value_of(call(*group, "resolve_directory",
+                          json{{"directory", "appData"}, {"path", "db/../store.json"}})),
+            "C:\\Users\\ann\\AppData\\Roaming\\dev.corvane.app\\store.json");
+  EXPECT_EQ(value_of(call(*group, "resolve", json{{"paths", {"a", "..\\b"}}})),
+            "C:\\Users\\ann\\b");
+}
+
+TEST_F(WindowsPathGroup, WhatWindowsLacksOrDoesNotSayIsAnError) {
+  EXPECT_EQ(error_of(call(*group, "resolve_directory", json{{"directory", "runtime"}})),
+            "plugin:path|resolve_directory: not supported on this platform: a runtime folder");
+  EXPECT_TRUE(error_of(call(*group, "resolve_directory", json{{"directory", "executable"}}))
+                  .starts_with("plugin:path|resolve_directory: not supported on this platform"));
+  env.known_folders.erase(KnownFolder::downloads);
+  EXPECT_EQ(error_of(call(*group, "resolve_directory", json{{"directory", "download"}})),
+            "plugin:path|resolve_directory: Windows names no Downloads folder for this user");
+  // A folder that is not fully qualified is no answer.
+  env.known_folders[KnownFolder::music] = "Music";
+  EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "audio"}}).ok);
+  env.variables = {{"TMP", "\\tmp"}, {"USERPROFILE", "C:\\Users\\ann"}};
+  EXPECT_EQ(resolve_directory("temp"), "C:\\Users\\ann");
+  env.variables.clear();
+  EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "temp"}}).ok);
+}
+
+TEST(WindowsPathGroupIdentifier, AnIdentifierThatCannotNameAFolderIsAnError) {
+  FakeEnvironment env;
+  env.known_folders[KnownFolder::roaming_app_data] = "C:\\Users\\ann\\AppData\\Roaming";
+  for (const char* identifier : {"", "..", "a\\b", "a/b", "C:x", "con", "trailing."}) {
+    auto group =
+        keel::places::make_path_group(env, identifier, keel::places::paths::PathStyle::windows);
+    EXPECT_EQ(error_of(call(*group, "resolve_directory", json{{"directory", "appData"}})),
+              "plugin:path|resolve_directory: the identifier \"" + std::string(identifier) +
+                  "\" cannot name a folder");
+    EXPECT_EQ(value_of(call(*group, "resolve_directory", json{{"directory", "data"}})),
+              "C:\\Users\\ann\\AppData\\Roaming");
+  }
+}
+
+// Every name pages may give has an answer by each platform's conventions.
+TEST(BaseDirectories, EachConventionKnowsEveryName) {
+  FakeEnvironment env;
+  for (auto name : keel::places::kBaseDirectoryNames) {
+    for (auto style :
+         {keel::places::paths::PathStyle::posix, keel::places::paths::PathStyle::windows}) {
+      auto found = keel::places::base_directory(name, env, "app", style);
+      if (auto* error = std::get_if<keel::Error>(&found)) {
+        EXPECT_FALSE(error->description.starts_with("unknown directory")) << name;
+      }
+    }
   }
 }
 

@@ -49,26 +49,41 @@ TEST(PathLogic, ResolveFoldsFromTheRightOntoTheCurrentDirectory) {
 }
 
 TEST(PathLogic, DirnameBasenameExtname) {
+  constexpr auto posix = paths::PathStyle::posix, windows = paths::PathStyle::windows;
   struct Parts {
+    paths::PathStyle style;
     std::string_view path, dirname, basename, extname;
   };
-  for (auto [path, dir, base, ext] : std::initializer_list<Parts>{
-           {"/a/b/file.txt", "/a/b", "file.txt", ".txt"},
-           {"/a/b/", "/a", "b", ""},
-           {"a//b.tar.gz", "a", "b.tar.gz", ".gz"},
-           {"file", ".", "file", ""},
-           {"/file.", "/", "file.", "."},
-           {"/", "/", "", ""},
-           {"", ".", "", ""},
-           {"//a", "/", "a", ""},
-           {"/a/.profile", "/a", ".profile", ""},
-           {"/a/..", "/a", "..", ""},
-           {"..x", ".", "..x", ".x"},
+  for (auto [style, path, dir, base, ext] : std::initializer_list<Parts>{
+           {posix, "/a/b/file.txt", "/a/b", "file.txt", ".txt"},
+           {posix, "/a/b/", "/a", "b", ""},
+           {posix, "a//b.tar.gz", "a", "b.tar.gz", ".gz"},
+           {posix, "file", ".", "file", ""},
+           {posix, "/file.", "/", "file.", "."},
+           {posix, "/", "/", "", ""},
+           {posix, "", ".", "", ""},
+           {posix, "//a", "/", "a", ""},
+           {posix, "/a/.profile", "/a", ".profile", ""},
+           {posix, "/a/..", "/a", "..", ""},
+           {posix, "..x", ".", "..x", ".x"},
+           {posix, "C:\\a\\b.txt", ".", "C:\\a\\b.txt", ".txt"},
+           {windows, "C:\\a\\b\\file.txt", "C:\\a\\b", "file.txt", ".txt"},
+           {windows, "C:/a/b/", "C:/a", "b", ""},
+           {windows, "C:\\", "C:\\", "", ""},
+           {windows, "C:\\a", "C:\\", "a", ""},
+           {windows, "C:a.txt", "C:", "a.txt", ".txt"},
+           {windows, "C:", "C:", "", ""},
+           {windows, "\\\\server\\share", "\\\\server\\share", "share", ""},
+           {windows, "\\\\server\\share\\a.b", "\\\\server\\share\\", "a.b", ".b"},
+           {windows, "\\a", "\\", "a", ""},
+           {windows, "a\\\\b.tar.gz", "a", "b.tar.gz", ".gz"},
+           {windows, "file", ".", "file", ""},
        }) {
-    EXPECT_EQ(paths::dirname(path), dir) << path;
-    EXPECT_EQ(paths::basename(path), base) << path;
-    EXPECT_EQ(paths::extname(path), ext) << path;
+    EXPECT_EQ(paths::dirname(path, style), dir) << path;
+    EXPECT_EQ(paths::basename(path, {}, style), base) << path;
+    EXPECT_EQ(paths::extname(path, style), ext) << path;
   }
+  EXPECT_EQ(paths::basename("C:\\a\\notes.md", ".md", windows), "notes");
 }
 
 TEST(PathLogic, BasenameDropsASuffixUnlessItIsTheWholeName) {
@@ -85,5 +100,82 @@ TEST(PathLogic, IsAbsolute) {
   EXPECT_FALSE(paths::is_absolute("./a"));
   EXPECT_FALSE(paths::is_absolute("~/a"));
 }
+
+namespace windows {
+
+constexpr auto kWindows = paths::PathStyle::windows;
+
+TEST(WindowsPathLogic, Normalize) {
+  for (auto [in, out] : std::initializer_list<Case>{
+           {"", "."},
+           {"C:", "C:."},
+           {"c:/", "c:\\"},
+           {"C:\\a\\..\\..\\b", "C:\\b"},
+           {"C:/a//b/./c/", "C:\\a\\b\\c\\"},
+           {"C:a\\..\\..", "C:.."},
+           {"\\a\\..\\..", "\\"},
+           {"/a/b", "\\a\\b"},
+           {"\\\\server\\share", "\\\\server\\share\\"},
+           {"//server/share/a/../../..", "\\\\server\\share\\"},
+           {"\\\\server", "\\server"},
+           {"\\\\?\\C:\\a\\..\\b", "\\\\?\\C:\\b"},
+           {"a\\..\\", ".\\"},
+           {"..\\a", "..\\a"},
+       }) {
+    EXPECT_EQ(paths::normalize(in, kWindows), out) << in;
+  }
+}
+
+TEST(WindowsPathLogic, JoinNamesAShareOnlyFromItsFirstPart) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(paths::join(V{"C:\\Users", "ann", "..\\bob/x.txt"}, kWindows), "C:\\Users\\bob\\x.txt");
+  EXPECT_EQ(paths::join(V{"C:", "a"}, kWindows), "C:\\a");
+  EXPECT_EQ(paths::join(V{"\\\\server", "share", "a"}, kWindows), "\\\\server\\share\\a");
+  EXPECT_EQ(paths::join(V{"\\", "\\server", "share"}, kWindows), "\\server\\share");
+  EXPECT_EQ(paths::join(V{"", ""}, kWindows), ".");
+}
+
+TEST(WindowsPathLogic, ResolveKeepsToOneDrive) {
+  using V = std::vector<std::string>;
+  const char* cwd = "C:\\Users\\ann";
+  for (auto [parts, out] : std::initializer_list<std::pair<V, const char*>>{
+           {V{}, "C:\\Users\\ann"},
+           {V{"a", "b\\"}, "C:\\Users\\ann\\a\\b"},
+           {V{"\\x", "y"}, "C:\\x\\y"},
+           {V{"D:\\data", "..\\..\\.."}, "D:\\"},
+           {V{"D:\\data", "C:x"}, "C:\\Users\\ann\\x"},
+           {V{"D:x"}, "D:\\x"},
+           {V{"D:\\data", "E:\\", "D:y"}, "D:\\data\\y"},
+           {V{"\\\\server\\share\\a", "..\\..\\b"}, "\\\\server\\share\\b"},
+           {V{"c:/A/b"}, "c:\\A\\b"},
+       }) {
+    EXPECT_EQ(paths::resolve(parts, cwd, kWindows), out) << testing::PrintToString(parts);
+  }
+}
+
+TEST(WindowsPathLogic, AbsoluteAndFullyQualified) {
+  struct Kind {
+    std::string_view path;
+    bool absolute, qualified;
+  };
+  for (auto [path, absolute, qualified] : std::initializer_list<Kind>{
+           {"C:\\a", true, true},
+           {"c:/", true, true},
+           {"C:", false, false},
+           {"C:a", false, false},
+           {"\\a", true, false},
+           {"/a", true, false},
+           {"\\\\server\\share", true, true},
+           {"\\\\server", true, false},
+           {"a\\b", false, false},
+           {"", false, false},
+       }) {
+    EXPECT_EQ(paths::is_absolute(path, kWindows), absolute) << path;
+    EXPECT_EQ(paths::is_fully_qualified(path, kWindows), qualified) << path;
+  }
+  EXPECT_FALSE(paths::is_absolute("C:\\a", paths::PathStyle::posix));
+}
+
+}  // namespace windows
 
 }  // namespace
