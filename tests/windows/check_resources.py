@@ -20,8 +20,9 @@ ICON_TABLE = [  # width, height (0 = 256), image bytes, id
     (48, 48, 1513, 4), (64, 64, 2117, 5), (0, 0, 6537, 6),
 ]
 # What the program may import: the system's own libraries, nothing shipped beside it.
-SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll",
-               "msvcrt.dll", "ole32.dll", "shcore.dll", "shell32.dll", "user32.dll"}
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "gdi32.dll", "iphlpapi.dll",
+               "kernel32.dll", "msvcrt.dll", "ole32.dll", "shcore.dll", "shell32.dll",
+               "user32.dll"}
 MANIFEST = (
     '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">\r\n'
     '\t<dependency>\r\n'
