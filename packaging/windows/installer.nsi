@@ -1,5 +1,9 @@
 ; The per-user Windows installer: corvane.exe under the user's own programs folder, a Start-menu
 ; shortcut and an uninstaller registered for the user alone. It never asks for elevation.
+; Installed over an earlier version, it goes where that one is and keeps its one uninstall entry.
+; The uninstaller keeps the user's data (%LOCALAPPDATA%\<identifier>: the web engine's profile,
+; with the sites' data and permission answers) unless asked: the checkbox on its components page,
+; or /REMOVEDATA beside /S.
 ; The build passes PRODUCT_NAME, VERSION, PUBLISHER, COPYRIGHT, IDENTIFIER, PROGRAM, ICON and
 ; OUTPUT.
 
@@ -12,11 +16,16 @@ SetCompressor /SOLID lzma
 !define ENGINE_CLIENT "Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 !define ENGINE_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
+!include "FileFunc.nsh"
+!include "Sections.nsh"
+
 Name "${PRODUCT_NAME}"
 OutFile "${OUTPUT}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT_NAME}"
+; An upgrade replaces the installed copy wherever the user put it, rather than adding a second.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
 
 VIProductVersion "${VERSION}.0"
@@ -30,13 +39,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 Page directory
 Page instfiles
 UninstPage uninstConfirm
+UninstPage components
 UninstPage instfiles
 
 Function .onInit
-  SetShellVarContext current
-FunctionEnd
-
-Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
@@ -69,16 +75,36 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 
   Call CheckEngine
 SectionEnd
 
-Section "Uninstall"
+Section "un.${PRODUCT_NAME}"
+  SectionIn RO
   Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
   Delete "$INSTDIR\corvane.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
+
+; Off unless asked: sign-ins, site data and permission answers survive a reinstall.
+Section /o "un.Your sign-ins and site data" UN_DATA
+  RMDir /r "$LOCALAPPDATA\${IDENTIFIER}"
+SectionEnd
+
+; After the sections, whose index it needs.
+Function un.onInit
+  SetShellVarContext current
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVEDATA" $1
+  IfErrors keep_data
+    !insertmacro SelectSection ${UN_DATA}
+  keep_data:
+FunctionEnd
