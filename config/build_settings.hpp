@@ -11,6 +11,8 @@ struct BuildSettings {
   std::string_view version;
   std::string_view identifier;
   std::string_view maker_name;
+  // Where the build's Debian package installs the executable; empty when it makes none.
+  std::string_view deb_executable;
 };
 
 const BuildSettings& build_settings();

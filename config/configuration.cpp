@@ -35,6 +35,9 @@ keel::Config configuration(const BuildSettings& settings, keel::WindowConfig mai
   config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.icns", "icons/icon.ico"};
   config.bundle.web_engine_install.kind = keel::WebEngineInstall::Kind::download_bootstrapper;
+  if (!settings.deb_executable.empty()) {
+    config.bundle.packaged_executables.push_back({"deb", std::string(settings.deb_executable)});
+  }
   return config;
 }
 

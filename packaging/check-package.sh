@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks what it installs: control
-# fields, the file list, the desktop entry and the icons.
-#   check-package.sh BUILD_DIR IDENTIFIER ICONS_DIR WITH_PROGRAM(yes|no)
+# Builds the Debian package from a finished build into OUT_DIR (where the lintian and AppStream
+# tests find it) and checks what it installs: control fields, the file list, the desktop entry,
+# the icons, the changelog and the AppStream metadata's ties to the entry and the version.
+#   check-package.sh BUILD_DIR OUT_DIR IDENTIFIER ICONS_DIR WITH_PROGRAM(yes|no)
 set -euo pipefail
-build=$1 id=$2 icons=$3 with_program=$4
+build=$1 out=$2 id=$3 icons=$4 with_program=$5
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -12,12 +13,13 @@ fail() {
   exit 1
 }
 
-# A scratch output folder keeps this apart from a package built by hand in the build tree.
-if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+# An output folder of its own keeps this apart from a package built by hand in the build tree.
+rm -rf "$out"
+if ! cpack --config "$build/CPackConfig.cmake" -B "$out" >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
   fail "cpack failed"
 fi
-debs=("$scratch"/out/*.deb)
+debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
 
@@ -29,12 +31,18 @@ expect_field() {
 expect_field Package corvane
 expect_field Version 1.0.0
 expect_field Architecture "$(dpkg --print-architecture)"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+name_and_address='^[^<>@]+ <[^<>@ ]+@[^<>@ ]+>$'
+[[ $maintainer =~ $name_and_address ]] || fail "Maintainer '$maintainer' is not 'Name <address>'"
 [ -n "$(dpkg-deb -f "$deb" Section)" ] || fail "no Section"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 
 expected=(
   "./usr/share/applications/$id.desktop"
+  "./usr/share/metainfo/$id.metainfo.xml"
+  "./usr/share/man/man1/corvane.1.gz"
+  "./usr/share/doc/corvane/copyright"
+  "./usr/share/doc/corvane/changelog.gz"
   "./usr/share/icons/hicolor/32x32/apps/$id.png"
   "./usr/share/icons/hicolor/128x128/apps/$id.png"
   "./usr/share/icons/hicolor/256x256/apps/$id.png"
@@ -66,4 +74,15 @@ done
 if [ "$with_program" = yes ]; then
   [ -x "$root/usr/bin/corvane" ] || fail "usr/bin/corvane is not executable"
 fi
+
+# The changelog's newest entry is this version, and software centres find the program's entry,
+# its name and this release in the metadata.
+version=$(dpkg-deb -f "$deb" Version)
+newest=$(zcat "$root/usr/share/doc/corvane/changelog.gz" | head -n 1)
+[[ $newest == "corvane ($version) "* ]] || fail "the changelog begins '$newest', not version $version"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+for line in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+  "<name>Corvane</name>" "<release version=\"$version\" date=\"[0-9-]*\"/>"; do
+  grep -Eq "^ *$line\$" "$metainfo" || fail "the metainfo lacks '$line'"
+done
 echo "package check: $(basename "$deb") passed"

@@ -1,5 +1,4 @@
 #include <array>
-#include <mutex>
 
 #include "groups/groups.hpp"
 #include "groups/shell_version.hpp"
@@ -33,24 +32,16 @@ constexpr access::Vocabulary kAppVocabulary{"core:app", kAppCommands, kAppDefaul
 std::unique_ptr<Plugin> make_app_group(const Context& context,
                                        const places::Environment& environment, EventHub& events) {
   using nlohmann::json;
-  // Reading the package lists takes a moment, and the answer cannot change while we run.
-  struct Bundle {
-    std::once_flag once;
-    json type;
-  };
-  auto bundle = std::make_shared<Bundle>();
   CommandGroup::Commands commands{
       {"version", [&context](const Call&) { return json(context.package.version.to_string()); }},
       {"name", [&context](const Call&) { return json(context.package.name); }},
       {"shell_version", [](const Call&) { return json(kShellVersion); }},
       {"identifier", [&context](const Call&) { return json(context.config.identifier); }},
       {"bundle_type",
-       [&context, &environment, bundle](const Call&) {
-         std::call_once(bundle->once, [&] {
-           if (auto type = bundle_type(environment, context.config.identifier))
-             bundle->type = *type;
-         });
-         return bundle->type;
+       [&context, &environment](const Call&) {
+         auto type = places::bundle_type(environment, context.config.identifier,
+                                         context.config.bundle.packaged_executables);
+         return type ? json(*type) : json();
        }},
       // The shell sends the application no events of its own on this platform yet; these
       // listeners hear the events that pages emit to all.

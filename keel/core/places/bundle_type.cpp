@@ -1,27 +1,10 @@
 #include "places/bundle_type.hpp"
 
-#include <fstream>
-#include <system_error>
-
 #include "places/path_scope.hpp"
 #include "places/windows_names.hpp"
 
 namespace keel::places {
 namespace {
-
-// dpkg keeps one file list per installed package, "<package>.list", a path per line.
-bool installed_by_dpkg(const std::string& executable, const std::filesystem::path& dpkg_info) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dpkg_info, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->path().extension() != ".list") continue;
-    std::ifstream list(it->path());
-    for (std::string line; std::getline(list, line);) {
-      if (line == executable) return true;
-    }
-  }
-  return false;
-}
 
 // The installer records where it put the program under the identifier's uninstall entry.
 bool installed_by_installer(const Environment& environment, std::string_view identifier) {
@@ -44,19 +27,18 @@ bool installed_by_installer(const Environment& environment, std::string_view ide
 }  // namespace
 
 std::optional<std::string> bundle_type(const Environment& environment, std::string_view identifier,
-                                       paths::PathStyle style,
-                                       const std::filesystem::path& dpkg_info) {
+                                       std::span<const PackagedExecutable> packaged,
+                                       paths::PathStyle style) {
   if (style == paths::PathStyle::windows) {
     if (installed_by_installer(environment, identifier)) return "nsis";
     return std::nullopt;
   }
   if (environment.variable("APPIMAGE")) return "appimage";
   auto executable = environment.executable();
-  // Packages install under /usr or /opt; anywhere else the lists need not be read.
-  if (!executable || !(executable->starts_with("/usr/") || executable->starts_with("/opt/"))) {
-    return std::nullopt;
+  if (!executable) return std::nullopt;
+  for (const auto& package : packaged) {
+    if (package.path == *executable) return package.bundle_type;
   }
-  if (installed_by_dpkg(*executable, dpkg_info)) return "deb";
   return std::nullopt;
 }
 

@@ -156,10 +156,18 @@ struct WebEngineInstall {
   std::string fixed_runtime_path;  // with Kind::fixed_runtime: relative to the executable's folder
 };
 
+// A package the build makes, and the absolute path at which it installs the executable: running
+// from there, the program is that package's ("deb" at "/usr/bin/corvane").
+struct PackagedExecutable {
+  std::string bundle_type;
+  std::string path;
+};
+
 struct BundleConfig {
   bool active = false;
   std::vector<std::string> icons;
   WebEngineInstall web_engine_install;
+  std::vector<PackagedExecutable> packaged_executables;
 };
 
 struct Config {

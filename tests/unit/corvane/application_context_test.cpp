@@ -122,6 +122,15 @@ TEST(ApplicationContext, HoldsTheConfiguredValues) {
       {"fixed runtime",
        text(config.bundle.web_engine_install.kind == keel::WebEngineInstall::Kind::fixed_runtime),
        "off"},
+      // The program knows it is the Debian package's copy by where that package installs it.
+      {"packaged executables",
+       [&] {
+         std::string all;
+         for (const auto& packaged : config.bundle.packaged_executables)
+           all += packaged.bundle_type + " at " + packaged.path + ";";
+         return all;
+       }(),
+       "deb at /usr/bin/corvane;"},
       {"plugin settings", text(config.plugins.size()), "0"},
       {"app icon", text(context.app_icon.has_value()), "off"},
       {"granted command keys", text(context.grants.allowed.size()), "94"},
@@ -164,16 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ApplicationContextFailure,
     ::testing::Values(
         BadSetting{"host_with_space",
-                   {"https://bad host/corvane/", "1.0.0", "dev.corvane.corvane", "m"},
+                   {"https://bad host/corvane/", "1.0.0", "dev.corvane.corvane", "m", ""},
                    "is not a valid URL"},
         BadSetting{"relative_url",
-                   {"/corvane/", "1.0.0", "dev.corvane.corvane", "m"},
+                   {"/corvane/", "1.0.0", "dev.corvane.corvane", "m", ""},
                    "is not a valid URL"},
         BadSetting{"version_with_v",
-                   {"https://app.corvane.dev/corvane/", "v1.0.0", "dev.corvane.corvane", "m"},
+                   {"https://app.corvane.dev/corvane/", "v1.0.0", "dev.corvane.corvane", "m", ""},
                    "is not a semantic version"},
         BadSetting{"version_short",
-                   {"https://app.corvane.dev/corvane/", "1.0", "dev.corvane.corvane", "m"},
+                   {"https://app.corvane.dev/corvane/", "1.0", "dev.corvane.corvane", "m", ""},
                    "is not a semantic version"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "../places/fake_environment.hpp"
 #include "group_calls.hpp"
@@ -30,51 +29,51 @@ TEST(AppGroup, AnswersTheProgramsIdentity) {
   EXPECT_EQ(value_of(call(*app, "shell_version")), keel::kShellVersion);
   EXPECT_TRUE(keel::SemVer::parse(keel::kShellVersion));
   EXPECT_EQ(value_of(call(*app, "supports_multiple_windows")), true);
-  // A program outside /usr and /opt comes from no package.
+  // The build made no package, so the program is none.
   EXPECT_EQ(value_of(call(*app, "bundle_type")), json());
   EXPECT_EQ(error_of(call(*app, "app_hide")),
             "plugin:app|app_hide: not supported on this platform");
 }
 
-class BundleType : public ::testing::Test {
- protected:
-  BundleType() {
-    std::filesystem::create_directories(info);
-    write("coreutils.list", "/.\n/usr\n/usr/bin\n/usr/bin/ls\n");
-    write("corvane.list", "/.\n/usr/bin\n/usr/bin/corvane\n/usr/share/corvane/x\n");
-    write("corvane.md5sums", "0 /usr/bin/elsewhere\n");
+TEST(BundleType, FromTheEnvironmentOrWhereTheBuildsPackagePutsTheExecutable) {
+  const std::vector<keel::PackagedExecutable> deb = {{"deb", "/usr/bin/corvane"}};
+  struct Case {
+    std::optional<std::string> appimage;
+    std::optional<std::string> executable;
+    std::vector<keel::PackagedExecutable> packaged;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {std::nullopt, "/usr/bin/corvane", deb, "deb"},
+      // Anywhere else it is not the package's copy, even one path apart.
+      {std::nullopt, "/usr/bin/corvan", deb, std::nullopt},
+      {std::nullopt, "/usr/local/bin/corvane", deb, std::nullopt},
+      {std::nullopt, "/home/ann/build/src/corvane", deb, std::nullopt},
+      {std::nullopt, std::nullopt, deb, std::nullopt},
+      // A build that makes no package never claims to be one.
+      {std::nullopt, "/usr/bin/corvane", {}, std::nullopt},
+      {"/home/ann/Corvane.AppImage", "/tmp/.mount_Corvane/usr/bin/corvane", deb, "appimage"},
+      // An AppImage made from the package's files runs that executable from its own mount.
+      {"/home/ann/Corvane.AppImage", "/usr/bin/corvane", deb, "appimage"},
+  };
+  for (const auto& c : cases) {
+    FakeEnvironment env;
+    if (c.appimage) env.variables["APPIMAGE"] = *c.appimage;
+    env.program = c.executable;
+    EXPECT_EQ(keel::places::bundle_type(env, "dev.corvane.app", c.packaged,
+                                        keel::places::paths::PathStyle::posix),
+              c.expected)
+        << c.executable.value_or("(unknown)");
   }
-  ~BundleType() override { std::filesystem::remove_all(info); }
-
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(info / name) << text;
-  }
-  std::optional<std::string> type() {
-    return keel::places::bundle_type(env, "dev.corvane.app", keel::places::paths::PathStyle::posix,
-                                     info);
-  }
-
-  std::filesystem::path info =
-      std::filesystem::temp_directory_path() / ("keel-dpkg-" + std::to_string(getpid()));
-  FakeEnvironment env;
-};
-
-TEST_F(BundleType, DebWhenAPackageListsTheExecutable) {
-  env.program = "/usr/bin/corvane";
-  EXPECT_EQ(type(), "deb");
-  for (const char* elsewhere :
-       {"/usr/bin/corvan", "/usr/bin/elsewhere", "/usr/share/corvane", "/home/ann/build/corvane"}) {
-    env.program = elsewhere;
-    EXPECT_EQ(type(), std::nullopt) << elsewhere;
-  }
-  env.program.reset();
-  EXPECT_EQ(type(), std::nullopt);
 }
 
-TEST_F(BundleType, AppImageWhenItsRuntimeSaysSo) {
-  env.variables["APPIMAGE"] = "/home/ann/Corvane.AppImage";
-  env.program = "/tmp/.mount_Corvane/usr/bin/corvane";
-  EXPECT_EQ(type(), "appimage");
+TEST(BundleType, TheAppGroupAnswersThePackagesType) {
+  keel::Context context;
+  context.config.bundle.packaged_executables = {{"deb", "/usr/bin/corvane"}};
+  FakeEnvironment env;
+  env.program = "/usr/bin/corvane";
+  keel::groups::EventHub hub{[](auto, auto, const auto&) { return true; }};
+  auto app = keel::groups::make_app_group(context, env, hub);
+  EXPECT_EQ(value_of(call(*app, "bundle_type")), "deb");
 }
 
 // The per-user installer records where it put the program; a copy elsewhere is no install.
@@ -83,7 +82,7 @@ TEST(WindowsBundleType, TheInstallersWhenRunFromWhereItInstalled) {
   const std::string key =
       "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dev.corvane.app|InstallLocation";
   auto type = [&env](std::string_view identifier = "dev.corvane.app") {
-    return keel::places::bundle_type(env, identifier, keel::places::paths::PathStyle::windows);
+    return keel::places::bundle_type(env, identifier, {}, keel::places::paths::PathStyle::windows);
   };
   env.program = "C:\\Users\\ann\\AppData\\Local\\Programs\\Corvane\\corvane.exe";
   EXPECT_EQ(type(), std::nullopt);
