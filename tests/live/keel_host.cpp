@@ -19,7 +19,7 @@
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
 //        the widget of that name in any window or menu: {"text": its label's, text field's or
-//        menu item's, "shown": ...}
+//        menu item's, "shown": ...}, with "title" for a window
 //      {"id": 6, "choose": "NAME"}
 //        chooses the shown menu item of that name as a click does; false when none is shown
 //      {"id": 7, "click": "NAME"}  clicks the button of that name in any window of the host
@@ -133,7 +133,12 @@ nlohmann::json widget_state(const std::string& name) {
     text = message ? message : "";
     g_free(message);
   }
-  return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  nlohmann::json state{{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  if (GTK_IS_WINDOW(widget)) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(widget));
+    state["title"] = title ? title : "";
+  }
+  return state;
 }
 
 bool choose_menu_item(const std::string& name) {

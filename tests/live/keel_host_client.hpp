@@ -46,7 +46,7 @@ class KeelHost {
   // The web view's spell checking: {"enabled": ..., "languages": [...]}.
   nlohmann::json spelling();
   // The text of the widget of that name in any of the host's windows or menus and whether it is
-  // shown; null without one.
+  // shown, with its title when it is a window; null without one.
   nlohmann::json widget(const std::string& name);
   // Chooses the shown menu item of that widget name as a click would; false when none is shown.
   bool choose_menu_item(const std::string& name);
