@@ -31,11 +31,13 @@ void answered(GtkDialog* dialog, int response, Shown* shown) {
 
 }  // namespace
 
-void show_download_notice(GtkWindow* parent, const downloads::Notice& notice, Desktop& desktop) {
+void show_download_notice(GtkWindow* parent, std::string_view product,
+                          const downloads::Notice& notice, Desktop& desktop) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
                                              notice.saved ? GTK_MESSAGE_INFO : GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_NONE, "%s", notice.message.c_str());
   gtk_widget_set_name(dialog, "keel-download-notice");
+  gtk_window_set_title(GTK_WINDOW(dialog), downloads::notice_title(product, notice.saved).c_str());
   if (notice.saved) {
     add_button(GTK_DIALOG(dialog), downloads::kShowInFolderLabel, kShowInFolder,
                "keel-download-show-in-folder");

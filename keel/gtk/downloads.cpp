@@ -91,14 +91,16 @@ void started(WebKitWebContext*, WebKitDownload* download, App* app) {
                      saving_of(download).download.failed(failure_of(error));
                    }),
                    nullptr);
-  g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* download) {
-                     auto& saving = saving_of(download);
-                     if (auto notice = saving.download.finished(
-                             webkit_download_get_received_data_length(download))) {
-                       show_download_notice(window_of(download), *notice, saving.app.desktop());
-                     }
-                   }),
-                   nullptr);
+  g_signal_connect(
+      download, "finished", G_CALLBACK(+[](WebKitDownload* download) {
+        auto& saving = saving_of(download);
+        if (auto notice =
+                saving.download.finished(webkit_download_get_received_data_length(download))) {
+          show_download_notice(window_of(download), saving.app.context().product_name(), *notice,
+                               saving.app.desktop());
+        }
+      }),
+      nullptr);
 }
 
 }  // namespace

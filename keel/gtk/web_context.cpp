@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/spell_languages.hpp"
+#include "window/languages.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -18,20 +18,34 @@ void sandbox(WebKitWebContext* context) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
 }
 
-// Checks nothing when the desktop names no language.
-void check_spelling(WebKitWebContext* context) {
+// The user's languages from the desktop's locale, LANGUAGE's list first.
+std::vector<std::string> desktop_languages() {
   std::vector<std::string_view> locale_names;
   for (const char* const* name = g_get_language_names(); *name; ++name) {
     locale_names.emplace_back(*name);
   }
-  auto languages = window::spell_languages(locale_names);
-  if (languages.empty()) return;
-  std::vector<const char*> names;
-  for (const auto& language : languages)
-    names.push_back(language.c_str());
-  names.push_back(nullptr);
+  return window::preferred_languages(locale_names);
+}
+
+// Null-terminated, as the engine takes lists of names.
+std::vector<const char*> name_list(const std::vector<std::string>& names) {
+  std::vector<const char*> list;
+  for (const auto& name : names)
+    list.push_back(name.c_str());
+  list.push_back(nullptr);
+  return list;
+}
+
+// navigator.language, Accept-Language and the locale of Intl. Given before any web process
+// starts, which takes the list with it.
+void give_languages(WebKitWebContext* context) {
+  webkit_web_context_set_preferred_languages(context, name_list(desktop_languages()).data());
+}
+
+void check_spelling(WebKitWebContext* context) {
   // Languages without a dictionary on this desktop are passed over by the engine.
-  webkit_web_context_set_spell_checking_languages(context, names.data());
+  webkit_web_context_set_spell_checking_languages(
+      context, name_list(window::spell_languages(desktop_languages())).data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
@@ -49,6 +63,7 @@ void check_spelling_when_finished(WebKitWebView* view, WebKitLoadEvent event, gp
 
 WebKitWebContext* prepared(WebKitWebContext* context) {
   sandbox(context);
+  give_languages(context);
   return context;
 }
 

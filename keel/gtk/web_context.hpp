@@ -8,7 +8,8 @@ namespace keel::gtk {
 
 // The web context shared by the application's web views. Website data lives in `folders`, with
 // cookies kept on disk so that a signed-in user stays signed in across restarts. The web
-// processes of every context made here run sandboxed.
+// processes of every context made here run sandboxed, and their pages are given the desktop's
+// languages (see window::preferred_languages).
 WebKitWebContext* make_web_context(const engine::EngineFolders& folders);
 
 // A context for one private web view, whose website data lives only in memory.

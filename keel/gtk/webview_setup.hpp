@@ -15,7 +15,8 @@ void equip_web_context(WebKitWebContext* context, const std::filesystem::path& e
                        App& app);
 
 // The web view of the defined window `config`, in `shared` or, for a private window, in a
-// context of its own; with the window's script, developer tools, user agent and background.
+// context of its own; with the window's script, developer tools, user agent and background, and
+// WebRTC and the StorageManager API on.
 WebKitWebView* make_webview(WebKitWebContext* shared, const std::filesystem::path& extension_folder,
                             App& app, const WindowConfig& config);
 

@@ -141,6 +141,28 @@ TEST_F(Bridge, AFunctionKeptAcrossAnIframesNavigationIsRefused) {
   EXPECT_EQ(seen, error("the calling document is no longer shown in its frame"));
 }
 
+// An iframe's first window, made by its parent's script before the iframe's page loads, is
+// kept by that page of the same origin: its bridge is installed once and serves the page.
+TEST_F(Bridge, AnIframesWindowKeptByItsPageHasOneBridge) {
+  server_.page("/", R"html(<!doctype html><iframe src="/frame"></iframe>
+    <script>window.early = typeof document.querySelector("iframe").contentWindow.__keel_bridge__;
+    </script>)html");
+  server_.page("/frame", "<!doctype html><p>frame</p>");
+  live::KeelHost host("main", server_.url("/"));
+  host.wait_loaded(server_.url("/"));
+  auto seen = host.run(R"js(
+    const frame = document.querySelector("iframe");
+    if (frame.contentDocument.readyState !== "complete")
+      await new Promise((done) => frame.addEventListener("load", done, {once: true}));
+    const invoke = frame.contentWindow.__keel_bridge__.invoke;
+    try { await invoke("greet", {name: "x"}); } catch (e) { return [early, e]; }
+  )js");
+  EXPECT_EQ(seen, nlohmann::json({"object", kRefusedGreet}));
+  EXPECT_EQ(host.stderr_text().find("keel: installing the command bridge failed"),
+            std::string::npos)
+      << host.stderr_text();
+}
+
 // The processes below `pid` named `name` (as /proc shows it, cut to 15 characters).
 std::vector<std::string> descendants_named(pid_t pid, const std::string& name) {
   std::map<std::string, std::vector<std::string>> children;

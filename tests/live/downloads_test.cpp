@@ -75,14 +75,14 @@ std::string click_link(const std::string& path) {
          "'; document.body.append(a); a.click();";
 }
 
-// The text of the notice at a download's end, once it shows.
-std::string notice_text(live::KeelHost& host) {
+// The notice at a download's end once it shows: its text and its window's title.
+nlohmann::json shown_notice(live::KeelHost& host) {
   for (int i = 0; i < 600; ++i) {
     auto notice = host.widget("keel-download-notice");
-    if (!notice.is_null() && notice["shown"].get<bool>()) return notice["text"];
+    if (!notice.is_null() && notice["shown"].get<bool>()) return notice;
     std::this_thread::sleep_for(50ms);
   }
-  return "no notice shown";
+  return {{"text", "no notice shown"}, {"title", ""}};
 }
 
 // The shell creates the record before the handler writes its line, so wait for a whole line.
@@ -119,7 +119,9 @@ TEST_F(Downloads, AreSavedWhereTheUserSaysAndCanBeOpenedFromTheNotice) {
   auto dialog = host.wait_event("save-dialog");
   EXPECT_EQ(dialog["name"], "report.txt");
   EXPECT_EQ(dialog["folder"], downloads().string());
-  EXPECT_EQ(notice_text(host), saved_message(kept));
+  auto notice = shown_notice(host);
+  EXPECT_EQ(notice["text"], saved_message(kept));
+  EXPECT_EQ(notice["title"], "Corvane \u2013 Download complete");
   EXPECT_EQ(files_in(downloads()), std::vector<std::string>{"kept.txt"});
   EXPECT_EQ(read_file(kept), "the report\n");
 
@@ -141,7 +143,7 @@ TEST_F(Downloads, ACancelledSaveDialogSavesNothing) {
   host.save_as(second);
   host.run(click_link("/files/2"));
   EXPECT_EQ(host.wait_event("save-dialog")["name"], "second.txt");
-  EXPECT_EQ(notice_text(host), saved_message(second));
+  EXPECT_EQ(shown_notice(host)["text"], saved_message(second));
   EXPECT_EQ(files_in(downloads()), std::vector<std::string>{"second.txt"});
 
   // Without a file manager on a session bus, the folder itself is opened.
@@ -156,7 +158,9 @@ TEST_F(Downloads, AnInterruptedDownloadLeavesNoFileAndSaysSo) {
   std::string big = (downloads() / "big.bin").string();
   host.save_as(big);
   host.run(click_link("/files/1"));
-  EXPECT_EQ(notice_text(host), failed_message(big, Failure::interrupted));
+  auto notice = shown_notice(host);
+  EXPECT_EQ(notice["text"], failed_message(big, Failure::interrupted));
+  EXPECT_EQ(notice["title"], "Corvane \u2013 Download failed");
   EXPECT_EQ(files_in(downloads()), std::vector<std::string>{});
 }
 

@@ -19,7 +19,9 @@
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
 //        the widget of that name in any window or menu: {"text": its label's, text field's or
-//        menu item's, "shown": ...}
+//        menu item's, "shown": ...}, with "title" for a window
+//      {"id": 11, "setting": "enable-webrtc"}
+//        that boolean setting of the window's web view; null for a name that is none
 //      {"id": 6, "choose": "NAME"}
 //        chooses the shown menu item of that name as a click does; false when none is shown
 //      {"id": 7, "click": "NAME"}  clicks the button of that name in any window of the host
@@ -133,7 +135,21 @@ nlohmann::json widget_state(const std::string& name) {
     text = message ? message : "";
     g_free(message);
   }
-  return {{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  nlohmann::json state{{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  if (GTK_IS_WINDOW(widget)) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(widget));
+    state["title"] = title ? title : "";
+  }
+  return state;
+}
+
+nlohmann::json setting(const std::string& name) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(settings), name.c_str());
+  if (!spec || spec->value_type != G_TYPE_BOOLEAN) return nullptr;
+  gboolean value = FALSE;
+  g_object_get(settings, name.c_str(), &value, nullptr);
+  return bool(value);
 }
 
 bool choose_menu_item(const std::string& name) {
@@ -227,6 +243,12 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     emit({{"id", request["id"]},
           {"ok", true},
           {"value", widget_state(request["widget"].get<std::string>())}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("setting")) {
+    emit({{"id", request["id"]},
+          {"ok", true},
+          {"value", setting(request["setting"].get<std::string>())}});
     return G_SOURCE_CONTINUE;
   }
   if (request.contains("choose")) {

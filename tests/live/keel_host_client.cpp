@@ -173,6 +173,10 @@ nlohmann::json KeelHost::widget(const std::string& name) {
   return request({{"widget", name}}, std::chrono::seconds(30));
 }
 
+nlohmann::json KeelHost::setting(const std::string& name) {
+  return request({{"setting", name}}, std::chrono::seconds(30));
+}
+
 bool KeelHost::choose_menu_item(const std::string& name) {
   return request({{"choose", name}}, std::chrono::seconds(30)).get<bool>();
 }

@@ -46,8 +46,10 @@ class KeelHost {
   // The web view's spell checking: {"enabled": ..., "languages": [...]}.
   nlohmann::json spelling();
   // The text of the widget of that name in any of the host's windows or menus and whether it is
-  // shown; null without one.
+  // shown, with its title when it is a window; null without one.
   nlohmann::json widget(const std::string& name);
+  // That boolean setting of the window's web view ("enable-webrtc"); null for no such setting.
+  nlohmann::json setting(const std::string& name);
   // Chooses the shown menu item of that widget name as a click would; false when none is shown.
   bool choose_menu_item(const std::string& name);
   // Clicks the button of that name in any of the host's windows; false without one.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,11 @@ const std::string kPopupPage = std::string("<!doctype html><title>Sign in</title
     });
   </script>)";
 
+const std::string kAsk = R"js(
+  try { return {ok: await window.__keel_bridge__.invoke("greet", {name: "popup"})}; }
+  catch (error) { return {error: String(error)}; }
+)js";
+
 void click_in(const live::TopLevel& window, int x = 60, int y = 60) {
   std::string id = std::to_string(window.id);
   std::string command = "xdotool windowfocus --sync " + id + " mousemove --window " + id + " " +
@@ -72,6 +78,16 @@ const live::TopLevel* titled(const std::vector<live::TopLevel>& windows, const s
   auto found = std::find_if(windows.begin(), windows.end(),
                             [&](const live::TopLevel& w) { return w.title == title; });
   return found == windows.end() ? nullptr : &*found;
+}
+
+// The shell's own lines on stderr ("keel: ..."), such as a bridge that failed to install.
+std::string keel_lines(const live::KeelHost& host) {
+  std::istringstream text(host.stderr_text());
+  std::string lines;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with("keel: ")) lines += line + "\n";
+  }
+  return lines;
 }
 
 // What the popup has posted to the opener once `count` messages have come.
@@ -115,6 +131,10 @@ TEST(Popup, OpensPostsBackToItsOpenerAndCloses) {
   EXPECT_EQ(popup.width, 420);
   EXPECT_EQ(popup.height, 380);
   EXPECT_EQ(posted_when(host, 1), nlohmann::json::parse(R"([{"hello": "/popup"}])"));
+  // The popup's bridge is installed once, quietly, and refuses its remote page every command.
+  EXPECT_EQ(host.run_in("popup-1", kAsk),
+            nlohmann::json({{"error", "Command greet not allowed by ACL"}}));
+  EXPECT_EQ(keel_lines(host), "");
 
   // A popup's own popup is refused: one level only.
   click_in(popup);
@@ -136,10 +156,6 @@ TEST(Popup, OpensPostsBackToItsOpenerAndCloses) {
 
 // The opener's own files in a popup are still remote to the bridge: its window is a popup.
 TEST(Popup, ItsPagesAreRefusedEveryCommandWhateverTheyLoad) {
-  const std::string kAsk = R"js(
-    try { return {ok: await window.__keel_bridge__.invoke("greet", {name: "popup"})}; }
-    catch (error) { return {error: String(error)}; }
-  )js";
   OpenedPopup opened("main", "keel://localhost/home.html",
                      {{"/home.html", opener_page("/popup.html")}, {"/popup.html", kPopupPage}});
   auto& host = opened.host;
@@ -150,6 +166,7 @@ TEST(Popup, ItsPagesAreRefusedEveryCommandWhateverTheyLoad) {
   EXPECT_TRUE(host.run(kAsk).contains("ok")) << host.run(kAsk);
   EXPECT_EQ(host.run_in("popup-1", kAsk),
             nlohmann::json({{"error", "Command greet not allowed by ACL"}}));
+  EXPECT_EQ(keel_lines(host), "");
 }
 
 // A link that asks for a new window is still the opener's: taken over, not a popup.

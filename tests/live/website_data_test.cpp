@@ -1,4 +1,5 @@
-// Website data on disk: a signed-in user is still signed in when the program starts again.
+// Website data on disk: a signed-in user is still signed in when the program starts again, and
+// a site can ask how much it stores.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,28 @@ TEST(WebsiteData, CookiesOutliveTheProgramAndGoWithTheFirstRequest) {
   again.wait_loaded(server.url("/"));
   EXPECT_EQ(server.cookies_sent("/"),
             (std::vector<std::string>{"", "signed-in=yes", "signed-in=yes"}));
+}
+
+// The StorageManager API, which the engine leaves off; and WebRTC, which Debian 12's engine is
+// built without but which is on for the day it is not.
+TEST(WebsiteData, ASiteCanAskHowMuchItStoresAndCallsAreOnWhereverTheEngineHasThem) {
+  live::LoopbackServer server;
+  server.page("/", "<!doctype html><title>home</title>");
+  live::KeelHost host("main", server.url("/"));
+  host.wait_loaded(server.url("/"));
+  EXPECT_EQ(host.setting("enable-webrtc"), true);
+  // The camera and microphone stay the site-permission rule's: on for the home site until the
+  // user refuses both.
+  EXPECT_EQ(host.setting("enable-media-stream"), true);
+  auto stored = host.run(R"js(
+    const before = await navigator.storage.estimate();
+    const cache = await caches.open("kept");
+    await cache.put("/kept", new Response("x".repeat(100000)));
+    const after = await navigator.storage.estimate();
+    return {quota: before.quota > 0, grew: after.usage > before.usage,
+            persisted: await navigator.storage.persisted()};
+  )js");
+  EXPECT_EQ(stored, nlohmann::json({{"quota", true}, {"grew", true}, {"persisted", false}}));
 }
 
 }  // namespace

@@ -257,21 +257,29 @@ class DesktopLanguages {
   std::map<std::string, std::string> saved_;
 };
 
-TEST(WindowInput, SpellingIsCheckedInTheDesktopsLanguagesThatHaveADictionary) {
+// Pages are given the desktop's languages, and spelling is checked in those that have a
+// dictionary; a locale that names no language gives US English, never the locale's own name.
+TEST(WindowInput, PagesAndSpellingHaveTheDesktopsLanguagesOrUsEnglish) {
   live::LoopbackServer server("<!doctype html><title>spelling</title><textarea></textarea>");
   std::string home = server.url("/");
+  const char* kLanguage =
+      "return [navigator.language, new Intl.NumberFormat().resolvedOptions().locale];";
   {
     // No dictionary for the first; the American English one is installed with the tests.
-    DesktopLanguages languages({{"LANGUAGE", "tlh:en_US"}, {"LANG", "en_US.UTF-8"}});
+    DesktopLanguages languages({{"LANGUAGE", "de_AT:en_US"}, {"LANG", "en_US.UTF-8"}});
     live::KeelHost host("main", home);
     host.wait_loaded(home);
+    EXPECT_EQ(host.run(kLanguage), nlohmann::json({"de-AT", "de-AT"}));
     EXPECT_EQ(host.spelling(), nlohmann::json({{"enabled", true}, {"languages", {"en_US"}}}));
   }
   {
-    DesktopLanguages languages({{"LANGUAGE", ""}, {"LC_ALL", "C"}, {"LANG", "C"}});
+    // A minimal install's or a container's locale.
+    DesktopLanguages languages(
+        {{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "C.UTF-8"}});
     live::KeelHost host("main", home);
     host.wait_loaded(home);
-    EXPECT_EQ(host.spelling()["enabled"], false);
+    EXPECT_EQ(host.run(kLanguage), nlohmann::json({"en-US", "en-US"}));
+    EXPECT_EQ(host.spelling(), nlohmann::json({{"enabled", true}, {"languages", {"en_US"}}}));
   }
 }
 

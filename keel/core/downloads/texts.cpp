@@ -11,6 +11,10 @@ std::string quoted(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string notice_title(std::string_view product, bool saved) {
+  return std::string(product) + (saved ? " – Download complete" : " – Download failed");
+}
+
 std::string saved_message(std::string_view file_path) {
   std::filesystem::path file(file_path);
   return quoted(file) + " was saved in " + quoted(file.parent_path()) + ".";

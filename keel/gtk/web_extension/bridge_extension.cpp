@@ -462,10 +462,29 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   return TRUE;
 }
 
+// Whether the window already has its bridge. The engine reports a window as cleared also when
+// a navigation keeps it: a popup's or iframe's first document, about:blank, hands its window on
+// to a page of the same origin that replaces it, as HTML has it, and the popup's opener has
+// made that window exist by then. The bridge installed in it serves the new page as it is: its
+// frame and origin are the same. Another bridge would not replace it (the installer's properties
+// are read-only) but fail, after the plug-ins' page scripts had run a second time in the window.
+bool has_bridge(JSCContext* context) {
+  JSCValue* window = jsc_context_get_global_object(context);
+  // The name the installer defines (bridge_script.hpp). Nothing of a page can have run in a new
+  // window before this signal, so the name cannot be a page's own.
+  bool has = jsc_value_object_has_property(window, "__keel_bridge__");
+  g_object_unref(window);
+  return has;
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer) {
   remember(page, frame);
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  if (has_bridge(context)) {
+    g_object_unref(context);
+    return;
+  }
   auto* shared = new std::shared_ptr<Document>(std::make_shared<Document>(page, frame));
   Document* document = shared->get();
   JSCValue* transport = jsc_value_new_function(

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 using keel::downloads::Download;
 using keel::downloads::failed_message;
 using keel::downloads::Failure;
+using keel::downloads::notice_title;
 using keel::downloads::saved_message;
 
 class Downloads : public ::testing::Test {
@@ -170,6 +171,11 @@ TEST(DownloadTexts, NameTheFileAndItsFolder) {
   EXPECT_EQ(failed_message("/home/ann/Downloads/a.pdf", Failure::interrupted),
             "\u201ca.pdf\u201d could not be downloaded: the connection broke off before the file "
             "was complete.");
+}
+
+TEST(DownloadTexts, TitleTheNoticeWithTheProductAndWhatHappened) {
+  EXPECT_EQ(notice_title("Corvane", true), "Corvane – Download complete");
+  EXPECT_EQ(notice_title("Corvane", false), "Corvane – Download failed");
 }
 
 }  // namespace
