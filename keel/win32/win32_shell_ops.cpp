@@ -3,6 +3,7 @@
 #include <shellscalingapi.h>
 
 #include "system/win32/win32_text.hpp"
+#include "wic_decoder.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -118,6 +119,11 @@ std::vector<WebviewState> Win32ShellOps::webviews() const {
     all.push_back({label, label, {0, 0}, size_of(client)});
   }
   return all;
+}
+
+Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t> encoded,
+                                              const ImageBounds& bounds) {
+  return decode_with_wic(encoded, bounds);
 }
 
 }  // namespace keel::win32

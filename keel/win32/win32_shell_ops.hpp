@@ -19,6 +19,8 @@ class Win32ShellOps final : public ShellOps {
   std::optional<Monitor> primary_monitor() const override;
   std::optional<PhysicalPosition> cursor_position() const override;
   std::vector<WebviewState> webviews() const override;
+  Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
+                                 const ImageBounds& bounds) override;
 
  private:
   HWND find(std::string_view label) const;

@@ -632,6 +632,50 @@ def browser_exit():
     check(program_errors == [], f"errors: {program_errors}")
 
 
+def png(width, height, rgba):
+    """A PNG file of RGBA pixels, rows from the top."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    row = width * 4
+    raw = b"".join(b"\0" + bytes(rgba[y * row:(y + 1) * row]) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def jpeg(width, height, ycbcr):
+    """A baseline JPEG file of one colour: 8 x 8 blocks with only their DC coefficient, every
+    quantiser 1; the DC codes are four bits for each size category, and the only AC code is the
+    end of a block."""
+    import struct
+
+    def segment(marker, data):
+        return b"\xff" + bytes([marker]) + struct.pack(">H", len(data) + 2) + data
+    header = segment(0xDB, bytes([0]) + bytes([1] * 64))
+    header += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) +
+                      b"".join(bytes([id, 0x11, 0]) for id in (1, 2, 3)))
+    header += segment(0xC4, bytes([0x00]) + bytes([0, 0, 0, 12] + [0] * 12) + bytes(range(12)))
+    header += segment(0xC4, bytes([0x10]) + bytes([1] + [0] * 15) + bytes([0]))
+    header += segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0]))
+    bits = ""
+    previous = [0, 0, 0]
+    for _ in range(((width + 7) // 8) * ((height + 7) // 8)):
+        for c, value in enumerate(ycbcr):
+            dc = (value - 128) * 8
+            difference, previous[c] = dc - previous[c], dc
+            size = abs(difference).bit_length()
+            magnitude = difference if difference >= 0 else difference + (1 << size) - 1
+            bits += format(size, "04b") + (format(magnitude, f"0{size}b") if size else "") + "0"
+    bits += "1" * (-len(bits) % 8)
+    data = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)).replace(b"\xff",
+                                                                                  b"\xff\x00")
+    return b"\xff\xd8" + header + data + b"\xff\xd9"
+
+
 def windows_variables(*names):
     """The prefix's values of environment variables, as a Windows program sees them."""
     shown = subprocess.run(["wine", "cmd", "/c", "&".join(f"echo %{name}%" for name in names)],
@@ -662,6 +706,36 @@ def groups():
                ask("plugin:path|basename", {"path": "D:notes.txt", "ext": ".txt"}): "notes",
                ask("plugin:path|is_absolute", {"path": "C:relative"}): False}
     bundle = ask("plugin:app|bundle_type", {})
+
+    # Images: decoded by Windows, a file's size judged from its header.
+    scratch = tempfile.mkdtemp()
+    picture = os.path.join(scratch, "café.png")
+    with open(picture, "wb") as out:
+        out.write(png(2, 1, [255, 0, 0, 255, 0, 0, 255, 128]))
+    picture = subprocess.run(["winepath", "-w", picture], capture_output=True,
+                             text=True).stdout.strip()
+
+    def image(command, argument, value):
+        made = ask(f"plugin:image|{command}", {argument: value})
+        for asked_of_it, offset in (("size", 1000), ("rgba", 2000)):
+            asked.append({"event": "frame-message", "frame": "app", "source": app_page,
+                          "json": call(f"plugin:image|{asked_of_it}", {"rid": f"$RID:{made}"},
+                                       id=made + offset)})
+        return made
+    images = {
+        "png": image("from_bytes", "bytes", list(png(2, 1, [255, 0, 0, 255, 0, 0, 255, 128]))),
+        "jpeg": image("from_bytes", "bytes", list(jpeg(16, 8, [76, 85, 255]))),
+        "file": image("from_path", "path", picture),
+    }
+    refused = {
+        ask("plugin:image|from_bytes", {"bytes": list(png(9000, 1, [0] * 36000))}):
+            "plugin:image|from_bytes: cannot decode the image: at 9000 x 1 pixels it is larger "
+            "than an image may be",
+        ask("plugin:image|from_bytes", {"bytes": [1, 2, 3]}):
+            "plugin:image|from_bytes: cannot decode the image: ",
+        ask("plugin:image|from_path", {"path": "C:\\missing.png"}):
+            'plugin:image|from_path: cannot read "C:\\missing.png": ',
+    }
 
     # The per-user installer's record of where it put the program: this program's folder.
     key = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{identifier}"
@@ -708,6 +782,21 @@ def groups():
     for id, value in lexical.items():
         check(answer(id) == value, f"call {id}: {answer(id)!r}, expected {value!r}")
     check(answer(bundle) == "nsis", f"bundle type {answer(bundle)!r}")
+
+    shutil.rmtree(scratch, ignore_errors=True)
+    sizes = {name: answer(id + 1000) for name, id in images.items()}
+    check(sizes == {"png": {"width": 2, "height": 1}, "jpeg": {"width": 16, "height": 8},
+                    "file": {"width": 2, "height": 1}}, f"image sizes: {sizes}")
+    pixels = {name: answer(id + 2000) for name, id in images.items()}
+    for name in ("png", "file"):
+        check(pixels[name] == [255, 0, 0, 255, 0, 0, 255, 128], f"{name}: {pixels[name]}")
+    red = pixels["jpeg"]
+    check(isinstance(red, list) and len(red) == 16 * 8 * 4 and
+          all(abs(value - want) <= 3 for i, value in enumerate(red)
+              for want in [(255, 0, 0, 255)[i % 4]]), f"jpeg pixels: {red[:8] if red else red}")
+    for id, start in refused.items():
+        got = answer(id)
+        check(isinstance(got, str) and got.startswith(start), f"call {id}: {got!r}")
 
 
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,

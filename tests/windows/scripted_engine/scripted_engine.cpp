@@ -44,7 +44,8 @@
 // Handlers are held by token until the host removes them; Controller.Close writes down how
 // many are still held, and a call on a closed web view is written down as late.
 // In a message's JSON, the string "$KEY" stands for the run key found in the host's document
-// script, as the page's bridge would send it.
+// script, as the page's bridge would send it, and "$RID:<n>" for the resource id the host
+// answered to call <n> (its "rid", or the answer itself); a message waits for that answer.
 
 #include <windows.h>
 // After windows.h:
@@ -93,6 +94,17 @@ std::wstring beside_self(const wchar_t* name) {
 }
 
 std::map<std::string, int> call_counts;
+// The host's answers to the calls, by call id, once they succeeded.
+std::map<int64_t, json> answers;
+
+// Writes down what the host posted, keeping what it answered.
+void record_posted(json entry) {
+  const auto& message = entry["json"];
+  if (message.is_object() && message.value("keel_reply", false) && message.value("ok", false)) {
+    answers[message.value("id", int64_t{0})] =
+        json::parse(message.value("text", ""), nullptr, false);
+  }
+}
 
 void record(json entry) {
   if (entry.contains("call")) ++call_counts[entry["call"].get<std::string>()];
@@ -288,9 +300,11 @@ HRESULT STDMETHODCALLTYPE frame_is_destroyed(Object* self, BOOL* destroyed) {
 }
 HRESULT STDMETHODCALLTYPE frame_post_json(Object* self, LPCWSTR message) {
   if (late(view_of(self), "Frame.PostWebMessageAsJson")) return E_FAIL;
-  record({{"call", "Frame.PostWebMessageAsJson"},
-          {"frame", utf8(self->text)},
-          {"json", json::parse(utf8(message), nullptr, false)}});
+  json entry = {{"call", "Frame.PostWebMessageAsJson"},
+                {"frame", utf8(self->text)},
+                {"json", json::parse(utf8(message), nullptr, false)}};
+  record_posted(entry);
+  record(std::move(entry));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE frame_add_message(Object* self, IUnknown* handler,
@@ -566,8 +580,43 @@ HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done
 }
 
 // ---- Playing the script ----
+// The calls whose answers a text refers to with "$RID:<n>" (quoted, as a message's JSON body
+// holds it), by where each reference starts.
+std::vector<std::pair<size_t, int64_t>> rid_references(const std::string& text) {
+  std::vector<std::pair<size_t, int64_t>> found;
+  for (size_t at = text.find("\"$RID:"); at != std::string::npos;
+       at = text.find("\"$RID:", at + 1)) {
+    found.emplace_back(at, std::stoll(text.substr(at + 6)));
+  }
+  return found;
+}
+
+// Whether every answer the value refers to has come.
+bool answered(const json& value) {
+  if (value.is_string()) {
+    for (auto [at, call] : rid_references(value.get<std::string>())) {
+      if (!answers.contains(call)) return false;
+    }
+  }
+  if (!value.is_structured()) return true;
+  for (const auto& item : value) {
+    if (!answered(item)) return false;
+  }
+  return true;
+}
+
 json with_key(json value) {
   if (value.is_string() && value.get<std::string>() == "$KEY") return run_key;
+  if (value.is_string()) {
+    std::string text = value.get<std::string>();
+    auto references = rid_references(text);
+    for (auto it = references.rbegin(); it != references.rend(); ++it) {
+      const json& answer = answers.at(it->second);
+      std::string rid = (answer.is_object() ? answer.at("rid") : answer).dump();
+      text.replace(it->first, text.find('"', it->first + 1) + 1 - it->first, rid);
+    }
+    return text;
+  }
   if (value.is_structured()) {
     for (auto& item : value)
       item = with_key(item);
@@ -679,10 +728,11 @@ void play(const json& event) {
   }
 }
 
-// A wait-for event whose file is not there yet, or a wait-for-call whose calls have not all
-// been made.
+// A wait-for event whose file is not there yet, a wait-for-call whose calls have not all been
+// made, or a message that refers to an answer not yet given.
 bool must_wait(const json& event) {
   std::string kind = event.value("event", "");
+  if (event.contains("json") && !answered(event.at("json"))) return true;
   if (kind == "wait-for-call") {
     return call_counts[event.at("call").get<std::string>()] < event.at("count").get<int>();
   }
