@@ -69,6 +69,7 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void load();
   void refuse_new_windows();
   void watch_processes();
+  void watch_keys();
   // Lets go of the web view: handlers removed, then the controller closed.
   void release();
 

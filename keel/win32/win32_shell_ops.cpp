@@ -4,6 +4,7 @@
 
 #include "system/win32/win32_text.hpp"
 #include "wic_decoder.hpp"
+#include "window_actions.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -72,6 +73,7 @@ std::optional<WindowState> Win32ShellOps::window_state(std::string_view label) c
   state.outer_size = size_of(frame);
   auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  state.fullscreen = is_fullscreen(window);
   state.minimized = IsIconic(window);
   state.maximized = IsZoomed(window);
   state.focused = GetForegroundWindow() == window;
@@ -124,6 +126,29 @@ std::vector<WebviewState> Win32ShellOps::webviews() const {
 Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t> encoded,
                                               const ImageBounds& bounds) {
   return decode_with_wic(encoded, bounds);
+}
+
+namespace {
+
+Error no_window(std::string_view label) {
+  return Error{"no window is labelled \"" + std::string(label) + "\""};
+}
+
+}  // namespace
+
+std::optional<Error> Win32ShellOps::set_window_menu(std::string_view label, const MenuEntry& menu) {
+  HWND window = find(label);
+  if (!window) return no_window(label);
+  menus_.set_bar(window, menu);
+  return std::nullopt;
+}
+
+std::optional<Error> Win32ShellOps::popup_menu(std::string_view label, const MenuEntry& menu,
+                                               std::optional<PhysicalPosition> at) {
+  HWND window = find(label);
+  if (!window) return no_window(label);
+  menus_.popup(window, menu, at);
+  return std::nullopt;
 }
 
 }  // namespace keel::win32

@@ -4,13 +4,17 @@
 
 #include "backend/labelled.hpp"
 #include "backend/shell_ops.hpp"
+#include "loop_calls.hpp"
+#include "window_menus.hpp"
 
 namespace keel::win32 {
 
 // Windows and monitors as the built-in command groups see them.
 class Win32ShellOps final : public ShellOps {
  public:
-  explicit Win32ShellOps(const Labelled<HWND>& windows) : windows_(windows) {}
+  // `windows` and `loop` outlive it.
+  Win32ShellOps(const Labelled<HWND>& windows, const LoopCalls& loop)
+      : windows_(windows), menus_(windows, loop) {}
 
   std::vector<std::string> window_labels() const override;
   std::optional<WindowState> window_state(std::string_view label) const override;
@@ -21,10 +25,14 @@ class Win32ShellOps final : public ShellOps {
   std::vector<WebviewState> webviews() const override;
   Result<RgbaImage> decode_image(std::span<const uint8_t> encoded,
                                  const ImageBounds& bounds) override;
+  std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) override;
+  std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
+                                  std::optional<PhysicalPosition> at) override;
 
  private:
   HWND find(std::string_view label) const;
   const Labelled<HWND>& windows_;
+  WindowMenus menus_;
 };
 
 }  // namespace keel::win32

@@ -75,6 +75,8 @@ KEEL_IID_IS(ICoreWebView2NavigationStartingEventHandler, "9adbe429-f36d-432b-9dd
 KEEL_IID_IS(ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49");
 KEEL_IID_IS(ICoreWebView2FrameNavigationStartingEventHandler,
             "e79908bf-2d5d-4968-83db-263fea2c1da3");
+KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventHandler, "b29c7e28-fa79-41a8-8e44-65811c76dcb2");
+KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventArgs, "9f760f8a-fb79-42be-9990-7b56900fa9c7");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -106,7 +108,21 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"Controller.put_IsVisible", slot_of(&ICoreWebView2Controller::put_IsVisible), 4},
       {"Controller.put_Bounds", slot_of(&ICoreWebView2Controller::put_Bounds), 6},
       {"Controller.MoveFocus", slot_of(&ICoreWebView2Controller::MoveFocus), 12},
+      {"Controller.add_AcceleratorKeyPressed",
+       slot_of(&ICoreWebView2Controller::add_AcceleratorKeyPressed), 19},
+      {"Controller.remove_AcceleratorKeyPressed",
+       slot_of(&ICoreWebView2Controller::remove_AcceleratorKeyPressed), 20},
       {"Controller.Close", slot_of(&ICoreWebView2Controller::Close), 24},
+      {"AcceleratorKeyPressed.Invoke",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventHandler::Invoke), 3},
+      {"KeyArgs.get_KeyEventKind",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind), 3},
+      {"KeyArgs.get_VirtualKey",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey), 4},
+      {"KeyArgs.get_KeyEventLParam",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventLParam), 5},
+      {"KeyArgs.put_Handled", slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled),
+       8},
       {"Controller.get_CoreWebView2", slot_of(&ICoreWebView2Controller::get_CoreWebView2), 25},
       {"get_Settings", slot_of(&ICoreWebView2::get_Settings), 3},
       {"Navigate", slot_of(&ICoreWebView2::Navigate), 5},

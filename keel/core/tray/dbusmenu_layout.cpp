@@ -1,5 +1,7 @@
 #include "tray/dbusmenu_layout.hpp"
 
+#include "menus/menu_text.hpp"
+
 namespace keel::tray {
 
 MenuLayout::MenuLayout(const MenuEntry& menu) {
@@ -60,12 +62,7 @@ bool MenuLayout::activate(int32_t id) const {
 }
 
 std::string menu_label(std::string_view text) {
-  std::string label;
-  for (char c : text) {
-    label += c;
-    if (c == '_') label += '_';
-  }
-  return label;
+  return menus::with_marks_doubled(text, '_');
 }
 
 }  // namespace keel::tray

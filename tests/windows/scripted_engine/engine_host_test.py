@@ -737,6 +737,41 @@ def groups():
             'plugin:image|from_path: cannot read "C:\\missing.png": ',
     }
 
+    # Menus: a bar above the web view, a pop-up menu, and what the user chooses in them.
+    ask("plugin:event|listen", {"event": "keel:menu", "handler": 7})
+    bar = ask("plugin:menu|new", {"kind": "menu", "items": [
+        {"kind": "submenu", "id": "file", "text": "File", "items": [
+            {"id": "save", "text": "Save & Close", "accelerator": "CmdOrCtrl+S"},
+            {"kind": "check", "id": "wrap", "text": "Wrap"},
+            {"kind": "separator"},
+            {"kind": "icon", "id": "picture", "text": "Picture", "icon": f"$RID:{images['png']}"},
+            {"kind": "predefined", "action": "select_all"},
+            {"kind": "predefined", "action": "minimize"}]},
+        {"id": "reload", "text": "Reload", "enabled": False}]})
+    ask("plugin:menu|set_as_window_menu", {"rid": f"$RID:{bar}"})
+    sizes_with_bar = [ask("plugin:window|inner_size", {}), ask("plugin:webview|webview_size", {})]
+    menu_play = [
+        {"event": "menu-bar"},
+        {"event": "choose", "text": "Save && Close\tCtrl+S"},
+        {"event": "key", "key": ord("S"), "ctrl": True},
+        {"event": "key", "key": ord("T"), "ctrl": True},
+        {"event": "choose", "text": "Wrap"},
+        {"event": "menu-bar"},
+    ]
+    # Asked for only now: the pop-up menu takes the keys while it shows.
+    popup = ask("plugin:menu|new", {"kind": "menu", "items": [{"id": "first", "text": "First"},
+                                                              {"id": "second", "text": "Second"}]})
+    popped = ask("plugin:menu|popup", {"rid": f"$RID:{popup}", "at": {"x": 10, "y": 20}})
+    menu_play += [
+        *asked[popup - 1:],
+        {"event": "popup-keys", "keys": [0x28, 0x0D]},
+        {"event": "watch-keys"},
+        {"event": "choose", "text": "Select All"},
+        {"event": "keys-seen", "count": 2},
+        {"event": "choose", "text": "Minimize"},
+        {"event": "window-state"},
+    ]
+
     # The per-user installer's record of where it put the program: this program's folder.
     key = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{identifier}"
     program_folder = subprocess.run(["winepath", "-w", os.path.dirname(os.path.realpath(program))],
@@ -744,7 +779,8 @@ def groups():
     subprocess.run(["wine", "reg", "add", key, "/v", "InstallLocation", "/t", "REG_SZ", "/d",
                     program_folder, "/f"], capture_output=True)
     try:
-        status, record, _ = run([{"event": "frame", "name": "app"}, *asked, {"event": "close"}])
+        status, record, _ = run([{"event": "frame", "name": "app"}, *asked[:popup - 1],
+                                 *menu_play, {"event": "close"}])
     finally:
         subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True)
     check(status == 0, f"exit status {status}")
@@ -784,6 +820,45 @@ def groups():
     check(answer(bundle) == "nsis", f"bundle type {answer(bundle)!r}")
 
     shutil.rmtree(scratch, ignore_errors=True)
+    played = {}
+    for entry in record:
+        if "answer" in entry:
+            played.setdefault(entry["answer"], []).append(entry)
+    shown = played.get("menu-bar", [])
+    check(len(shown) == 2, f"menu bars written down: {shown}")
+    if len(shown) == 2:
+        file_menu = {"text": "File", "enabled": True, "checked": False, "bitmap": False, "items": [
+            {"text": "Save && Close\tCtrl+S", "enabled": True, "checked": False, "bitmap": False},
+            {"text": "Wrap", "enabled": True, "checked": False, "bitmap": False},
+            {"separator": True},
+            {"text": "Picture", "enabled": True, "checked": False, "bitmap": True},
+            {"text": "Select All", "enabled": True, "checked": False, "bitmap": False},
+            {"text": "Minimize", "enabled": True, "checked": False, "bitmap": False}]}
+        reload = {"text": "Reload", "enabled": False, "checked": False, "bitmap": False}
+        check(shown[0]["items"] == [file_menu, reload], f"the bar: {shown[0]['items']}")
+        # The window grew by the bar: the web view keeps the window definition's size.
+        check(shown[0]["client"] == [1100, 800], f"client area with the bar: {shown[0]['client']}")
+        check(shown[1]["items"][0]["items"][1]["checked"] is True,
+              f"the check item after it was chosen: {shown[1]['items'][0]['items'][1]}")
+    for id in sizes_with_bar:
+        check(answer(id) == {"width": 1100, "height": 800}, f"call {id}: {answer(id)}")
+    check(answer(popped) is None, f"popup: {answer(popped)}")
+    chosen = [entry["found"] for entry in played.get("choose", [])]
+    check(chosen == [True, True, True, True], f"items found to choose: {chosen}")
+    keys = [entry["handled"] for entry in played.get("key", [])]
+    check(keys == [True, False], f"keys the menu bar took: {keys}")
+    popups = played.get("popup-keys", [])
+    check(len(popups) == 1 and [item.get("text") for item in popups[0]["items"]] ==
+          ["First", "Second"], f"the pop-up menu: {popups}")
+    heard = [entry["json"]["payload"]["payload"]["id"] for entry in
+             calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event") and
+             entry["json"]["payload"]["event"] == "keel:menu"]
+    check(heard == ["save", "save", "wrap", "first"], f"menu events heard: {heard}")
+    pressed = played.get("keys-seen", [{}])[0].get("keys")
+    check(pressed and {"key": ord("A"), "ctrl": True} in pressed, f"Select All pressed {pressed}")
+    state = played.get("window-state", [{}])[-1]
+    check(state.get("iconic") is True, f"after Minimize: {state}")
+
     sizes = {name: answer(id + 1000) for name, id in images.items()}
     check(sizes == {"png": {"width": 2, "height": 1}, "jpeg": {"width": 16, "height": 8},
                     "file": {"width": 2, "height": 1}}, f"image sizes: {sizes}")

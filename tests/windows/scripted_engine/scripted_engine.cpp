@@ -34,7 +34,11 @@
 //                                                           file NAME is beside this library
 //   {"event": "wait-for-call", "call": NAME, "count": N}    waits until the host has made that
 //                                                           call N times in all
+//   {"event": "key", "key": VK, "ctrl": B, "shift": B, "alt": B}  the user presses a key in
+//                                                           the page, which the engine offers
+//                                                           the host first
 //   {"event": "close"}                                      the user closes the window
+//   and the events of window_events.hpp
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
 //                                  ICoreWebView2_22 (read when the environment is made)
 //   {"event": "close-while-creating"}  anywhere: the user closes the window while its first web
@@ -64,6 +68,7 @@
 
 #include "com_object.hpp"
 #include "system/win32/win32_text.hpp"
+#include "window_events.hpp"
 
 namespace scripted {
 namespace {
@@ -149,12 +154,14 @@ const IID kResourceResponse = iid(L"aafcc94f-fa27-48fd-97df-830ef75aaec9");
 const IID kNewWindowArgs = iid(L"34acb11c-fc37-4418-9132-f9c21d1eafb9");
 const IID kProcessFailedArgs = iid(L"8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
 const IID kNavigationStartingArgs = iid(L"5b495469-e119-438a-9b18-7604f25f2e49");
+const IID kKeyArgs = iid(L"9f760f8a-fb79-42be-9990-7b56900fa9c7");
 
 // ---- The engine's state ----
 std::wstring source;  // the top document's address
 std::map<std::string, Object*> frames;
 Object* environment = nullptr;
-Object* webview = nullptr;  // the newest; a closed one has its flag set
+Object* webview = nullptr;     // the newest; a closed one has its flag set
+Object* controller = nullptr;  // the newest web view's
 
 // The documented IID of each handler, by what it is given for.
 const std::map<std::string, IID>& handler_iids() {
@@ -172,6 +179,7 @@ const std::map<std::string, IID>& handler_iids() {
       {"Frame2.NavigationStarting", iid(L"e79908bf-2d5d-4968-83db-263fea2c1da3")},
       {"Frame2.WebMessageReceived", iid(L"e371e005-6d1d-4517-934b-a8f1629c62a5")},
       {"Frame7.FrameCreated", iid(L"569e40e7-46b7-563d-83ae-1073155664d7")},
+      {"AcceleratorKeyPressed", iid(L"b29c7e28-fa79-41a8-8e44-65811c76dcb2")},
   };
   return iids;
 }
@@ -260,6 +268,19 @@ HRESULT STDMETHODCALLTYPE args_number(Object* self, int* out) {
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE new_window_put_handled(Object* self, BOOL handled) {
+  self->flag = handled;
+  return S_OK;
+}
+// A key's arguments: its kind is its number, its virtual key its text's first character.
+HRESULT STDMETHODCALLTYPE key_virtual(Object* self, UINT* out) {
+  *out = self->text.empty() ? 0 : self->text[0];
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE key_lparam(Object*, INT* out) {
+  *out = 1;  // pressed once
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE key_put_handled(Object* self, BOOL handled) {
   self->flag = handled;
   return S_OK;
 }
@@ -562,6 +583,15 @@ HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
   view->flag = true;
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(Object* self, IUnknown* handler,
+                                                    EventRegistrationToken* token) {
+  return subscribe("AcceleratorKeyPressed", self, handler, token,
+                   {{"call", "Controller.add_AcceleratorKeyPressed"}});
+}
+HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(Object* self, EventRegistrationToken token) {
+  return unsubscribe("AcceleratorKeyPressed", self, token,
+                     {{"call", "Controller.remove_AcceleratorKeyPressed"}});
+}
 HRESULT STDMETHODCALLTYPE get_webview(Object* self, IUnknown** out) {
   *out = self->item;
   return S_OK;
@@ -636,9 +666,35 @@ void navigate_frame(Object* frame, const std::string& uri) {
   raise("Frame2.NavigationStarting", frame, as_unknown(frame), as_unknown(args));
 }
 
+// Offers the host a key pressed in the page, with the modifiers down as the event says.
+void press_key(const json& event) {
+  static const Method* vtable = make_vtable(9, {{3, method(args_number)},
+                                                {4, method(key_virtual)},
+                                                {5, method(key_lparam)},
+                                                {8, method(key_put_handled)}});
+  BYTE before[256], pressed[256];
+  GetKeyboardState(before);
+  std::copy(std::begin(before), std::end(before), std::begin(pressed));
+  for (auto [name, key] : {std::pair{"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU}}) {
+    pressed[key] = event.value(name, false) ? 0x80 : 0;
+  }
+  SetKeyboardState(pressed);
+  Object* args = make_object(vtable, {kKeyArgs});
+  args->number = event.value("alt", false) ? 2 : 0;  // a system key with Alt
+  args->text = std::wstring(1, static_cast<wchar_t>(event.at("key").get<int>()));
+  raise("AcceleratorKeyPressed", controller, as_unknown(controller), as_unknown(args));
+  SetKeyboardState(before);
+  record({{"answer", "key"}, {"handled", args->flag != FALSE}});
+}
+
 void play(const json& event) {
   std::string kind = event.value("event", "");
   record({{"event", event}});
+  if (json answer = play_window_event(event, parent_window); !answer.is_null()) {
+    record(std::move(answer));
+    return;
+  }
+  if (kind == "key") return press_key(event);
   if (kind == "message" || kind == "frame-message") {
     std::wstring message = wide(with_key(event.at("json")).dump());
     Object* args = message_args(wide(event.value("source", "")), message);
@@ -733,6 +789,7 @@ void play(const json& event) {
 bool must_wait(const json& event) {
   std::string kind = event.value("event", "");
   if (event.contains("json") && !answered(event.at("json"))) return true;
+  if (window_event_waits(event)) return true;
   if (kind == "wait-for-call") {
     return call_counts[event.at("call").get<std::string>()] < event.at("count").get<int>();
   }
@@ -757,9 +814,11 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
                                                        {6, method(put_bounds)},
                                                        {12, method(move_focus)},
+                                                       {19, method(add_AcceleratorKeyPressed)},
+                                                       {20, method(remove_AcceleratorKeyPressed)},
                                                        {24, method(close_controller)},
                                                        {25, method(get_webview)}});
-        Object* controller = make_object(vtable, {kController});
+        controller = make_object(vtable, {kController});
         webview = make_webview();
         controller->item = as_unknown(webview);
         invoke(done, S_OK, as_unknown(controller));

@@ -1,0 +1,116 @@
+#include "window_events.hpp"
+
+#include <string>
+#include <vector>
+
+#include "system/win32/win32_text.hpp"
+
+namespace scripted {
+namespace {
+
+using nlohmann::json;
+
+constexpr UINT kMenuOfPopup = 0x01E1;  // MN_GETHMENU
+
+json size_of(const RECT& rect) {
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+json items_of(HMENU menu) {
+  json items = json::array();
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[256] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU | MIIM_BITMAP;
+    info.dwTypeData = text;
+    info.cch = 255;
+    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    if (info.fType & MFT_SEPARATOR) {
+      items.push_back({{"separator", true}});
+      continue;
+    }
+    json item = {{"text", keel::system::to_utf8(text)},
+                 {"enabled", !(info.fState & MFS_DISABLED)},
+                 {"checked", (info.fState & MFS_CHECKED) != 0},
+                 {"bitmap", info.hbmpItem != nullptr}};
+    if (info.hSubMenu) item["items"] = items_of(info.hSubMenu);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// The command id of the item shown as `text`, at any depth; 0 for none.
+UINT find_item(HMENU menu, const std::wstring& text) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t shown[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), shown, 255, MF_BYPOSITION);
+    if (HMENU inside = GetSubMenu(menu, i)) {
+      if (UINT id = find_item(inside, text)) return id;
+    } else if (text == shown) {
+      return GetMenuItemID(menu, i);
+    }
+  }
+  return 0;
+}
+
+HWND shown_popup() {
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+std::vector<json> keys_seen;
+
+LRESULT CALLBACK watch_keys(int code, WPARAM remove, LPARAM message) {
+  const auto* seen = reinterpret_cast<const MSG*>(message);
+  if (code == HC_ACTION && remove == PM_REMOVE && seen->message == WM_KEYDOWN) {
+    keys_seen.push_back({{"key", seen->wParam}, {"ctrl", GetKeyState(VK_CONTROL) < 0}});
+  }
+  return CallNextHookEx(nullptr, code, remove, message);
+}
+
+}  // namespace
+
+json play_window_event(const json& event, HWND window) {
+  std::string kind = event.value("event", "");
+  RECT client{}, outer{};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &outer);
+  if (kind == "menu-bar") {
+    HMENU bar = GetMenu(window);
+    return {{"answer", kind},
+            {"items", bar ? items_of(bar) : json()},
+            {"client", size_of(client)},
+            {"outer", size_of(outer)}};
+  }
+  if (kind == "choose") {
+    HMENU bar = GetMenu(window);
+    UINT id = bar ? find_item(bar, keel::system::to_wide(event.at("text").get<std::string>())) : 0;
+    if (id) SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return {{"answer", kind}, {"found", id != 0}};
+  }
+  if (kind == "popup-keys") {
+    HWND popup = shown_popup();
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, kMenuOfPopup, 0, 0));
+    json answer = {{"answer", kind}, {"items", menu ? items_of(menu) : json()}};
+    // The menu's own loop reads the keys from the thread's queue.
+    for (const auto& key : event.at("keys")) {
+      PostMessageW(window, WM_KEYDOWN, key.get<WPARAM>(), 0);
+    }
+    return answer;
+  }
+  if (kind == "watch-keys") {
+    SetWindowsHookExW(WH_GETMESSAGE, watch_keys, nullptr, GetCurrentThreadId());
+    return {{"answer", kind}};
+  }
+  if (kind == "keys-seen") return {{"answer", kind}, {"keys", keys_seen}};
+  return nullptr;
+}
+
+bool window_event_waits(const json& event) {
+  std::string kind = event.value("event", "");
+  if (kind == "keys-seen") return keys_seen.size() < event.value("count", size_t{0});
+  return kind == "popup-keys" && !shown_popup();
+}
+
+}  // namespace scripted

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+namespace scripted {
+
+// The script's events that act on the program's window as its user would, through the desktop
+// rather than the engine:
+//
+//   {"event": "menu-bar"}                      writes down the window's menu bar and its client
+//                                              and outer sizes
+//   {"event": "choose", "text": TEXT}          chooses the bar's item shown as TEXT (at any
+//                                              depth), as a click on it would
+//   {"event": "popup-keys", "keys": [VK...]}   waits for a pop-up menu to show, writes down its
+//                                              items, then presses the keys in it
+//   {"event": "watch-keys"}                    from now on keeps the keys the window's thread
+//                                              is given, and whether Ctrl was down with each
+//   {"event": "keys-seen", "count": N}         waits for N keys kept, then writes them down
+//
+// What each writes down is its answer; null for an event of another kind.
+nlohmann::json play_window_event(const nlohmann::json& event, HWND window);
+
+// Whether the event must wait before it plays: a pop-up menu not yet shown, keys not yet seen.
+bool window_event_waits(const nlohmann::json& event);
+
+}  // namespace scripted
