@@ -151,4 +151,12 @@ std::optional<Error> Win32ShellOps::popup_menu(std::string_view label, const Men
   return std::nullopt;
 }
 
+std::optional<Error> Win32ShellOps::show_tray(const TrayEntry& tray) {
+  return tray_icons_.show(tray);
+}
+
+void Win32ShellOps::hide_tray(std::string_view id) {
+  tray_icons_.hide(id);
+}
+
 }  // namespace keel::win32

@@ -5,6 +5,7 @@
 #include "backend/labelled.hpp"
 #include "backend/shell_ops.hpp"
 #include "loop_calls.hpp"
+#include "tray_icons.hpp"
 #include "window_menus.hpp"
 
 namespace keel::win32 {
@@ -28,11 +29,14 @@ class Win32ShellOps final : public ShellOps {
   std::optional<Error> set_window_menu(std::string_view label, const MenuEntry& menu) override;
   std::optional<Error> popup_menu(std::string_view label, const MenuEntry& menu,
                                   std::optional<PhysicalPosition> at) override;
+  std::optional<Error> show_tray(const TrayEntry& tray) override;
+  void hide_tray(std::string_view id) override;
 
  private:
   HWND find(std::string_view label) const;
   const Labelled<HWND>& windows_;
   WindowMenus menus_;
+  TrayIcons tray_icons_;
 };
 
 }  // namespace keel::win32

@@ -20,9 +20,7 @@ MenuNode MenuLayout::node(const MenuEntry& entry) {
     return node;
   }
   properties["label"] = menu_label(entry.text);
-  // The standard items act on a focused window, and the notification area's menu has none.
-  bool enabled = entry.enabled && entry.kind != MenuEntry::Kind::action;
-  if (!enabled) properties["enabled"] = false;
+  if (!entry.enabled) properties["enabled"] = false;
   if (entry.kind == MenuEntry::Kind::check) {
     properties["toggle-type"] = std::string("checkmark");
     properties["toggle-state"] = int32_t{entry.checked ? 1 : 0};

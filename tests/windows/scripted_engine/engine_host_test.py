@@ -768,6 +768,39 @@ def groups():
         {"event": "watch-keys"},
         {"event": "choose", "text": "Select All"},
         {"event": "keys-seen", "count": 2},
+    ]
+    # Tray icons: shown, clicked and taken away again.
+    first_tray_ask = len(asked) + 1
+    tray_menu = ask("plugin:menu|new", {"kind": "menu", "items": [
+        {"id": "show", "text": "Show"}, {"kind": "predefined", "action": "quit"}]})
+    ask("plugin:event|listen", {"event": "keel:tray", "handler": 8})
+    long_tip = "Corvane " + "\u00e9" * 150
+    status_icon = ask("plugin:tray|new", {"id": "status", "tooltip": long_tip,
+                                          "icon": f"$RID:{images['png']}",
+                                          "menu": f"$RID:{tray_menu}"})
+    plain = ask("plugin:tray|new", {"id": "plain", "tooltip": "Plain"})
+    two_shown = len(asked)
+    hidden = ask("plugin:tray|set_visible", {"rid": f"$RID:{plain}", "visible": False})
+    template = ask("plugin:tray|set_icon_as_template", {"rid": f"$RID:{status_icon}",
+                                                        "as_template": True})
+    tray_asks = asked[first_tray_ask - 1:]
+    # Each call is answered in the frame; the menu events and each click are posted there too.
+    posted = len(asked) + 4
+    removed = ask("plugin:tray|remove_by_id", {"id": "status"})
+    menu_play += [
+        *tray_asks[:two_shown - first_tray_ask + 1],
+        {"event": "tray-icons"},
+        *tray_asks[two_shown - first_tray_ask + 1:],
+        {"event": "tray-icons"},
+        {"event": "tray-click", "button": "left"},
+        {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": posted + 1},
+        {"event": "tray-click", "button": "middle"},
+        {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": posted + 2},
+        {"event": "tray-click", "button": "right"},
+        {"event": "popup-keys", "keys": [0x28, 0x0D]},
+        {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": posted + 3},
+        asked[removed - 1],
+        {"event": "tray-icons"},
         {"event": "choose", "text": "Minimize"},
         {"event": "window-state"},
     ]
@@ -845,15 +878,30 @@ def groups():
     check(answer(popped) is None, f"popup: {answer(popped)}")
     chosen = [entry["found"] for entry in played.get("choose", [])]
     check(chosen == [True, True, True, True], f"items found to choose: {chosen}")
+    icons_shown = [entry["count"] for entry in played.get("tray-icons", [])]
+    check(icons_shown == [2, 1, 0], f"tray icons shown: {icons_shown}")
+    check(all(entry["clicked"] for entry in played.get("tray-click", [])), "no tray icon clicked")
+    clicks = [entry["json"]["payload"]["payload"] for entry in
+              calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event") and
+              entry["json"]["payload"]["event"] == "keel:tray"]
+    check([(click["id"], click["type"], click["button"]) for click in clicks] ==
+          [("status", "click", "left"), ("status", "click", "middle")] and
+          all(set(click["position"]) == {"x", "y"} for click in clicks), f"tray clicks: {clicks}")
+    check(answer(hidden) is None and answer(removed) is None, "set_visible or remove_by_id failed")
+    check(answer(template) == "plugin:tray|set_icon_as_template: not supported on this platform: "
+          "template icons belong to another desktop", f"template: {answer(template)!r}")
     keys = [entry["handled"] for entry in played.get("key", [])]
     check(keys == [True, False], f"keys the menu bar took: {keys}")
     popups = played.get("popup-keys", [])
-    check(len(popups) == 1 and [item.get("text") for item in popups[0]["items"]] ==
+    check(len(popups) == 2 and [item.get("text") for item in popups[0]["items"]] ==
           ["First", "Second"], f"the pop-up menu: {popups}")
+    # The tray's menu, its standard item disabled as it acts on a focused window.
+    check(len(popups) == 2 and [(item["text"], item["enabled"]) for item in popups[1]["items"]] ==
+          [("Show", True), ("Quit", False)], f"the tray's menu: {popups[1:]}")
     heard = [entry["json"]["payload"]["payload"]["id"] for entry in
              calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event") and
              entry["json"]["payload"]["event"] == "keel:menu"]
-    check(heard == ["save", "save", "wrap", "first"], f"menu events heard: {heard}")
+    check(heard == ["save", "save", "wrap", "first", "show"], f"menu events heard: {heard}")
     pressed = played.get("keys-seen", [{}])[0].get("keys")
     check(pressed and {"key": ord("A"), "ctrl": True} in pressed, f"Select All pressed {pressed}")
     state = played.get("window-state", [{}])[-1]

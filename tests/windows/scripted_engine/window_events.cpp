@@ -54,6 +54,19 @@ UINT find_item(HMENU menu, const std::wstring& text) {
   return 0;
 }
 
+// Wine's notification area, where the desktop has none of its own: one window for each icon.
+std::vector<HWND> tray_icons() {
+  std::vector<HWND> icons;
+  HWND tray = nullptr;
+  while ((tray = FindWindowExW(nullptr, tray, L"__winex11_standalone_tray", nullptr))) {
+    HWND icon = nullptr;
+    while ((icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr))) {
+      if (IsWindowVisible(icon)) icons.push_back(icon);
+    }
+  }
+  return icons;
+}
+
 HWND shown_popup() {
   HWND popup = FindWindowW(L"#32768", nullptr);
   return popup && IsWindowVisible(popup) ? popup : nullptr;
@@ -104,6 +117,19 @@ json play_window_event(const json& event, HWND window) {
     return {{"answer", kind}};
   }
   if (kind == "keys-seen") return {{"answer", kind}, {"keys", keys_seen}};
+  if (kind == "tray-icons") return {{"answer", kind}, {"count", tray_icons().size()}};
+  if (kind == "tray-click") {
+    auto icons = tray_icons();
+    std::string button = event.at("button").get<std::string>();
+    UINT down = button == "left"    ? WM_LBUTTONDOWN
+                : button == "right" ? WM_RBUTTONDOWN
+                                    : WM_MBUTTONDOWN;
+    if (!icons.empty()) {
+      PostMessageW(icons.front(), down, 0, MAKELPARAM(5, 6));
+      PostMessageW(icons.front(), down + 1, 0, MAKELPARAM(5, 6));  // its button's release
+    }
+    return {{"answer", kind}, {"clicked", !icons.empty()}};
+  }
   return nullptr;
 }
 

@@ -18,6 +18,10 @@ namespace scripted {
 //   {"event": "watch-keys"}                    from now on keeps the keys the window's thread
 //                                              is given, and whether Ctrl was down with each
 //   {"event": "keys-seen", "count": N}         waits for N keys kept, then writes them down
+//   {"event": "tray-icons"}                    writes down how many icons the notification
+//                                              area shows (Wine's own, as no desktop runs)
+//   {"event": "tray-click", "button": B}       clicks the first of them with B ("left",
+//                                              "middle" or "right")
 //
 // What each writes down is its answer; null for an event of another kind.
 nlohmann::json play_window_event(const nlohmann::json& event, HWND window);
