@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The Windows program's web view host, run under Wine against the scripted engine.
 
-    engine_host_test.py SCENARIO PROGRAM ENGINE_DLL HOME_URL IDENTIFIER FRONTEND_DIR
+    engine_host_test.py SCENARIO PROGRAM ENGINE_DLL HOME_URL IDENTIFIER FRONTEND_DIR BUILTIN_KEYS
 
 Places the scripted engine where WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names a fixed-version
 runtime, gives it the scenario's script, runs the program until the script closes its window,
 and checks what the engine recorded. Run by run-under-wine.sh (Wine prefix, Xvfb display).
+BUILTIN_KEYS is a program that prints the keys the program grants its own pages.
 """
 
 import json
@@ -18,7 +19,7 @@ import tempfile
 import time
 from urllib.parse import urlsplit
 
-scenario, program, engine_dll, home, identifier, frontend = sys.argv[1:7]
+scenario, program, engine_dll, home, identifier, frontend, builtin_keys = sys.argv[1:8]
 home_origin = "{0.scheme}://{0.netloc}".format(urlsplit(home))
 APP = "http://keel.localhost"
 here = os.path.dirname(os.path.realpath(__file__))
@@ -804,6 +805,14 @@ def groups():
         {"event": "choose", "text": "Minimize"},
         {"event": "window-state"},
     ]
+    # Last, as some change the window: every key the program grants its own pages, each asked
+    # with no arguments, answers as it does on Linux.
+    granted = json.loads(subprocess.run(["wine", builtin_keys], capture_output=True,
+                                        text=True).stdout)
+    first_granted = len(asked) + 1
+    for key in granted:
+        ask(key, {})
+    menu_play += asked[first_granted - 1:]
 
     # The per-user installer's record of where it put the program: this program's folder.
     key = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{identifier}"
@@ -851,6 +860,18 @@ def groups():
     for id, value in lexical.items():
         check(answer(id) == value, f"call {id}: {answer(id)!r}, expected {value!r}")
     check(answer(bundle) == "nsis", f"bundle type {answer(bundle)!r}")
+
+    all_replies = replies(record)
+    lacking = {}
+    for id, key in enumerate(granted, first_granted):
+        got = [message for _, message in all_replies if message.get("id") == id]
+        check(len(got) == 1, f"{key}: {len(got)} replies")
+        if got and not got[0]["ok"] and "not supported on this platform" in got[0]["text"]:
+            lacking[key] = got[0]["text"]
+    # What Linux refuses too, as it names another desktop's menus; and the developer tools.
+    check(set(lacking) == {"plugin:menu|set_as_windows_menu_for_nsapp",
+                           "plugin:menu|set_as_help_menu_for_nsapp",
+                           "plugin:webview|internal_toggle_devtools"}, f"unsupported: {lacking}")
 
     shutil.rmtree(scratch, ignore_errors=True)
     played = {}
