@@ -793,6 +793,8 @@ def groups():
         {"event": "tray-icons"},
         *tray_asks[two_shown - first_tray_ask + 1:],
         {"event": "tray-icons"},
+        {"event": "taskbar-restart"},
+        {"event": "tray-icons"},
         {"event": "tray-click", "button": "left"},
         {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": posted + 1},
         {"event": "tray-click", "button": "middle"},
@@ -900,7 +902,9 @@ def groups():
     chosen = [entry["found"] for entry in played.get("choose", [])]
     check(chosen == [True, True, True, True], f"items found to choose: {chosen}")
     icons_shown = [entry["count"] for entry in played.get("tray-icons", [])]
-    check(icons_shown == [2, 1, 0], f"tray icons shown: {icons_shown}")
+    check(icons_shown == [2, 1, 1, 0], f"tray icons shown: {icons_shown}")
+    restarted = [entry["left"] for entry in played.get("taskbar-restart", [])]
+    check(restarted == [0], f"icons left when the taskbar went: {restarted}")
     check(all(entry["clicked"] for entry in played.get("tray-click", [])), "no tray icon clicked")
     clicks = [entry["json"]["payload"]["payload"] for entry in
               calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event") and

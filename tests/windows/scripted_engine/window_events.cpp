@@ -1,5 +1,7 @@
 #include "window_events.hpp"
 
+#include <shellapi.h>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,20 @@ json play_window_event(const json& event, HWND window) {
   }
   if (kind == "keys-seen") return {{"answer", kind}, {"keys", keys_seen}};
   if (kind == "tray-icons") return {{"answer", kind}, {"count", tray_icons().size()}};
+  if (kind == "taskbar-restart") {
+    // As Explorer starting again: the icons it showed are gone, and it says it is there.
+    HWND owner = FindWindowW(L"keel tray icons", nullptr);
+    for (UINT uid = 1; uid <= 16; ++uid) {
+      NOTIFYICONDATAW icon{};
+      icon.cbSize = sizeof icon;
+      icon.hWnd = owner;
+      icon.uID = uid;
+      Shell_NotifyIconW(NIM_DELETE, &icon);
+    }
+    size_t left = tray_icons().size();
+    SendMessageW(owner, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    return {{"answer", kind}, {"left", left}};
+  }
   if (kind == "tray-click") {
     auto icons = tray_icons();
     std::string button = event.at("button").get<std::string>();

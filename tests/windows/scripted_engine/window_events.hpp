@@ -22,6 +22,9 @@ namespace scripted {
 //                                              area shows (Wine's own, as no desktop runs)
 //   {"event": "tray-click", "button": B}       clicks the first of them with B ("left",
 //                                              "middle" or "right")
+//   {"event": "taskbar-restart"}               as Explorer starting again: takes the program's
+//                                              icons out of the area, and tells the program
+//                                              that the taskbar is there
 //
 // What each writes down is its answer; null for an event of another kind.
 nlohmann::json play_window_event(const nlohmann::json& event, HWND window);
