@@ -194,7 +194,7 @@ Result<RgbaImage> GtkShellOps::decode_image(std::span<const uint8_t> encoded,
 
 std::optional<Error> GtkShellOps::set_window_menu(std::string_view label, const MenuEntry& menu) {
   WebKitWebView* view = find(label);
-  if (!view) return Error{"no window is labelled \"" + std::string(label) + "\""};
+  if (!view) return no_such_window(label);
   set_menu_bar(view, menu);
   return std::nullopt;
 }
@@ -202,7 +202,7 @@ std::optional<Error> GtkShellOps::set_window_menu(std::string_view label, const 
 std::optional<Error> GtkShellOps::popup_menu(std::string_view label, const MenuEntry& menu,
                                              std::optional<PhysicalPosition> at) {
   WebKitWebView* view = find(label);
-  if (!view) return Error{"no window is labelled \"" + std::string(label) + "\""};
+  if (!view) return no_such_window(label);
   gtk::popup_menu(view, menu, at);
   return std::nullopt;
 }

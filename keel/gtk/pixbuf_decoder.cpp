@@ -6,37 +6,30 @@
 #include <cstring>
 #include <string>
 
+#include "images/decoding.hpp"
+
 namespace keel::gtk {
 namespace {
 
 struct Announced {
   const ImageBounds& bounds;
-  int width = 0;
-  int height = 0;
-  bool too_large = false;
+  std::optional<Error> too_large;
 };
-
-bool out_of_bounds(int width, int height, const ImageBounds& bounds) {
-  return uint64_t(width) > bounds.max_side || uint64_t(height) > bounds.max_side ||
-         uint64_t(width) * uint64_t(height) > bounds.max_pixels;
-}
 
 // The loader announces the size before it decodes pixels: an image out of bounds is scaled to
 // one pixel by the loaders that can, is fed no more data, and is refused.
 void on_size_prepared(GdkPixbufLoader* loader, int width, int height, Announced* announced) {
-  announced->width = width;
-  announced->height = height;
-  if (out_of_bounds(width, height, announced->bounds)) {
-    announced->too_large = true;
-    gdk_pixbuf_loader_set_size(loader, 1, 1);
-  }
+  announced->too_large =
+      images::announced_size_problem(static_cast<uint64_t>(std::max(width, 0)),
+                                     static_cast<uint64_t>(std::max(height, 0)), announced->bounds);
+  if (announced->too_large) gdk_pixbuf_loader_set_size(loader, 1, 1);
 }
 
 }  // namespace
 
 Result<RgbaImage> decode_with_pixbuf(std::span<const uint8_t> encoded, const ImageBounds& bounds) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  Announced announced{bounds};
+  Announced announced{bounds, std::nullopt};
   g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &announced);
   GError* error = nullptr;
   constexpr size_t kChunk = 64 * 1024;
@@ -52,19 +45,18 @@ Result<RgbaImage> decode_with_pixbuf(std::span<const uint8_t> encoded, const Ima
     // Cut short on purpose: what the loader says of the missing rest means nothing.
     g_clear_error(&error);
     g_object_unref(loader);
-    return Error{"cannot decode the image: at " + std::to_string(announced.width) + " x " +
-                 std::to_string(announced.height) + " pixels it is larger than an image may be"};
+    return *announced.too_large;
   }
   if (!loaded) {
     std::string reason = error ? error->message : "unknown format";
     g_clear_error(&error);
     g_object_unref(loader);
-    return Error{"cannot decode the image: " + reason};
+    return images::undecodable(reason);
   }
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader);
   if (!decoded) {
     g_object_unref(loader);
-    return Error{"cannot decode the image: it holds no picture"};
+    return images::undecodable("it holds no picture");
   }
   GdkPixbuf* pixbuf = gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0);
   g_object_unref(loader);

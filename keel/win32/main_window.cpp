@@ -22,12 +22,13 @@ double scale_of(HWND window) {
   return (dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi) / double(USER_DEFAULT_SCREEN_DPI);
 }
 
-// The whole window's size for a content area of `content` at the window's DPI.
+// The whole window's size for a content area of `content` at the window's DPI, with its menu
+// bar (on one line) if it has one.
 SIZE outer_size(HWND window, PhysicalSize content) {
   RECT rect{0, 0, static_cast<LONG>(content.width), static_cast<LONG>(content.height)};
-  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
-                           GetDpiForWindow(window));
+  AdjustWindowRectExForDpi(
+      &rect, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), GetMenu(window) != nullptr,
+      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), GetDpiForWindow(window));
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

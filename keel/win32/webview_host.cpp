@@ -15,6 +15,7 @@
 #include "load_failures.hpp"
 #include "pages/error_page.hpp"
 #include "system/win32/win32_text.hpp"
+#include "window_menus.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -81,6 +82,7 @@ void WebviewHost::attach(ICoreWebView2Controller* controller) {
   watch_processes();
   watch_loads();
   trim_context_menus();
+  watch_keys();
   fit();
   check(controller_->put_IsVisible(TRUE), "the web view cannot be shown");
   if (GetFocus() == window_) focus();
@@ -246,6 +248,34 @@ void WebviewHost::watch_processes() {
                             return S_OK;
                           })),
         "the web view cannot watch its engine");
+}
+
+void WebviewHost::watch_keys() {
+  // The page has the keys; the window's menu bar takes those of its accelerators. Refused, the
+  // accelerators work only while the window itself has the focus.
+  handlers_.add(controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+                    [window = window_](ICoreWebView2Controller*,
+                                       ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                      COREWEBVIEW2_KEY_EVENT_KIND kind{};
+                      UINT key = 0;
+                      INT lparam = 0;
+                      if (!args || FAILED(args->get_KeyEventKind(&kind)) ||
+                          FAILED(args->get_VirtualKey(&key))) {
+                        return S_OK;
+                      }
+                      bool system = kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
+                      if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN && !system) return S_OK;
+                      args->get_KeyEventLParam(&lparam);
+                      MSG message{};
+                      message.hwnd = window;
+                      message.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                      message.wParam = key;
+                      message.lParam = lparam;
+                      if (translate_menu_key(message)) args->put_Handled(TRUE);
+                      return S_OK;
+                    }));
 }
 
 void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {

@@ -78,6 +78,7 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void watch_processes();
   void watch_loads();
   void trim_context_menus();
+  void watch_keys();
   // Lets go of the web view: handlers removed, then the controller closed.
   void release();
 

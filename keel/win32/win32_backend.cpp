@@ -10,6 +10,7 @@
 #include "single_instance.hpp"
 #include "system/runtime_folder.hpp"
 #include "system/win32/win32_text.hpp"
+#include "window_menus.hpp"
 
 namespace keel::win32 {
 
@@ -45,6 +46,7 @@ int Win32Backend::run_loop(std::function<void()> ready) {
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    if (translate_menu_key(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -53,7 +53,7 @@ class Win32Backend final : public Backend {
   std::optional<engine::EngineInstallation> installation_;
   // Null while it is being made.
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
-  Win32ShellOps shell_ops_{windows_, hosts_};
+  Win32ShellOps shell_ops_{windows_, hosts_, loop_calls_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};
 };

@@ -4,6 +4,8 @@
 
 #include "backend/webview_errors.hpp"
 #include "system/win32/win32_text.hpp"
+#include "wic_decoder.hpp"
+#include "window_actions.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -72,6 +74,7 @@ std::optional<WindowState> Win32ShellOps::window_state(std::string_view label) c
   state.outer_size = size_of(frame);
   auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  state.fullscreen = is_fullscreen(window);
   state.minimized = IsIconic(window);
   state.maximized = IsZoomed(window);
   state.focused = GetForegroundWindow() == window;
@@ -125,6 +128,34 @@ std::optional<Error> Win32ShellOps::toggle_devtools(std::string_view label) {
   auto found = webviews_.find(label);
   if (found == webviews_.end()) return no_such_webview(label);
   return found->second->open_devtools();
+}
+
+Result<RgbaImage> Win32ShellOps::decode_image(std::span<const uint8_t> encoded,
+                                              const ImageBounds& bounds) {
+  return decode_with_wic(encoded, bounds);
+}
+
+std::optional<Error> Win32ShellOps::set_window_menu(std::string_view label, const MenuEntry& menu) {
+  HWND window = find(label);
+  if (!window) return no_such_window(label);
+  menus_.set_bar(window, menu);
+  return std::nullopt;
+}
+
+std::optional<Error> Win32ShellOps::popup_menu(std::string_view label, const MenuEntry& menu,
+                                               std::optional<PhysicalPosition> at) {
+  HWND window = find(label);
+  if (!window) return no_such_window(label);
+  menus_.popup(window, menu, at);
+  return std::nullopt;
+}
+
+std::optional<Error> Win32ShellOps::show_tray(const TrayEntry& tray) {
+  return tray_icons_.show(tray);
+}
+
+void Win32ShellOps::hide_tray(std::string_view id) {
+  tray_icons_.hide(id);
 }
 
 }  // namespace keel::win32

@@ -83,6 +83,8 @@ KEEL_IID_IS(ICoreWebView2ContextMenuRequestedEventHandler, "04d3fe1d-ab87-42fb-a
 KEEL_IID_IS(ICoreWebView2ContextMenuRequestedEventArgs, "a1d309ee-c03f-11eb-8529-0242ac130003");
 KEEL_IID_IS(ICoreWebView2ContextMenuItemCollection, "f562a2f5-c415-45cf-b909-d4b7c1e276d3");
 KEEL_IID_IS(ICoreWebView2ContextMenuItem, "7aed49e3-a93f-497a-811c-749c6b6b6c65");
+KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventHandler, "b29c7e28-fa79-41a8-8e44-65811c76dcb2");
+KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventArgs, "9f760f8a-fb79-42be-9990-7b56900fa9c7");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -114,7 +116,21 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"Controller.put_IsVisible", slot_of(&ICoreWebView2Controller::put_IsVisible), 4},
       {"Controller.put_Bounds", slot_of(&ICoreWebView2Controller::put_Bounds), 6},
       {"Controller.MoveFocus", slot_of(&ICoreWebView2Controller::MoveFocus), 12},
+      {"Controller.add_AcceleratorKeyPressed",
+       slot_of(&ICoreWebView2Controller::add_AcceleratorKeyPressed), 19},
+      {"Controller.remove_AcceleratorKeyPressed",
+       slot_of(&ICoreWebView2Controller::remove_AcceleratorKeyPressed), 20},
       {"Controller.Close", slot_of(&ICoreWebView2Controller::Close), 24},
+      {"AcceleratorKeyPressed.Invoke",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventHandler::Invoke), 3},
+      {"KeyArgs.get_KeyEventKind",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind), 3},
+      {"KeyArgs.get_VirtualKey",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey), 4},
+      {"KeyArgs.get_KeyEventLParam",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventLParam), 5},
+      {"KeyArgs.put_Handled", slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled),
+       8},
       {"Controller.get_CoreWebView2", slot_of(&ICoreWebView2Controller::get_CoreWebView2), 25},
       {"get_Settings", slot_of(&ICoreWebView2::get_Settings), 3},
       {"Navigate", slot_of(&ICoreWebView2::Navigate), 5},

@@ -4,6 +4,10 @@
 
 namespace keel {
 
+Error no_such_window(std::string_view label) {
+  return Error{"no window is labelled \"" + std::string(label) + "\""};
+}
+
 Error no_such_webview(std::string_view label) {
   return Error{"no web view is labelled \"" + std::string(label) + "\""};
 }

@@ -6,7 +6,8 @@
 
 namespace keel {
 
-// The errors a command about one web view gets, the same from every backend.
+// The errors a command about one window or web view gets, the same from every backend.
+Error no_such_window(std::string_view label);
 Error no_such_webview(std::string_view label);
 Error devtools_switched_off(std::string_view label);
 

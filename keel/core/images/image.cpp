@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "system/utf8_path.hpp"
+
 namespace keel::images {
 
 bool PixelBudget::take(uint64_t bytes) {
@@ -59,7 +61,7 @@ Result<std::shared_ptr<ImageResource>> make_image(RgbaImage image, const ImageBo
 Result<std::vector<uint8_t>> read_image_file(const std::string& path, uint64_t max_bytes) {
   namespace fs = std::filesystem;
   const std::string quoted = "\"" + path + "\"";
-  fs::path file(path);
+  fs::path file = system::utf8_path(path);
   if (!file.is_absolute()) return Error{"the image path " + quoted + " is not absolute"};
   std::error_code error;
   auto status = fs::status(file, error);

@@ -6,17 +6,9 @@
 
 #include "system/environment_variable.hpp"
 #include "system/executable.hpp"
+#include "system/utf8_path.hpp"
 
 namespace keel::places {
-namespace {
-
-// The path in UTF-8, whatever the system's narrow encoding.
-std::string utf8(const std::filesystem::path& path) {
-  auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-}  // namespace
 
 std::optional<std::string> ProcessEnvironment::variable(std::string_view name) const {
   return system::environment_variable(std::string(name));
@@ -34,13 +26,13 @@ std::optional<std::string> ProcessEnvironment::current_directory() const {
   std::error_code ec;
   auto path = std::filesystem::current_path(ec);
   if (ec) return std::nullopt;
-  return utf8(path);
+  return system::utf8_text(path);
 }
 
 std::optional<std::string> ProcessEnvironment::executable() const {
   auto path = system::current_executable();
   if (!path) return std::nullopt;
-  return utf8(*path);
+  return system::utf8_text(*path);
 }
 
 std::optional<std::string> ProcessEnvironment::known_folder(system::KnownFolder folder) const {

@@ -65,4 +65,17 @@ std::string repair_utf8(std::string_view text) {
   return out;
 }
 
+std::string_view utf16_prefix(std::string_view text, size_t units) {
+  size_t taken = 0;
+  while (taken < text.size()) {
+    int length = utf8_sequence(text.substr(taken));
+    // Four UTF-8 bytes make a character of two UTF-16 units; anything shorter, one.
+    size_t needed = length == 4 ? 2 : 1;
+    if (needed > units) break;
+    units -= needed;
+    taken += static_cast<size_t>(length < 0 ? -length : length);
+  }
+  return text.substr(0, taken);
+}
+
 }  // namespace keel::text

@@ -15,4 +15,9 @@ bool is_valid_utf8(std::string_view text);
 // The text with each ill-formed run replaced by U+FFFD.
 std::string repair_utf8(std::string_view text);
 
+// The longest start of the text, cut between characters, that takes at most `units` UTF-16
+// code units: a character beyond the Basic Multilingual Plane takes two, and is never cut in
+// half. Each ill-formed run counts as the one U+FFFD that stands for it.
+std::string_view utf16_prefix(std::string_view text, size_t units);
+
 }  // namespace keel::text

@@ -1,5 +1,7 @@
 #include "tray/dbusmenu_layout.hpp"
 
+#include "menus/menu_text.hpp"
+
 namespace keel::tray {
 
 MenuLayout::MenuLayout(const MenuEntry& menu) {
@@ -18,9 +20,7 @@ MenuNode MenuLayout::node(const MenuEntry& entry) {
     return node;
   }
   properties["label"] = menu_label(entry.text);
-  // The standard items act on a focused window, and the notification area's menu has none.
-  bool enabled = entry.enabled && entry.kind != MenuEntry::Kind::action;
-  if (!enabled) properties["enabled"] = false;
+  if (!entry.enabled) properties["enabled"] = false;
   if (entry.kind == MenuEntry::Kind::check) {
     properties["toggle-type"] = std::string("checkmark");
     properties["toggle-state"] = int32_t{entry.checked ? 1 : 0};
@@ -60,12 +60,7 @@ bool MenuLayout::activate(int32_t id) const {
 }
 
 std::string menu_label(std::string_view text) {
-  std::string label;
-  for (char c : text) {
-    label += c;
-    if (c == '_') label += '_';
-  }
-  return label;
+  return menus::with_marks_doubled(text, '_');
 }
 
 }  // namespace keel::tray

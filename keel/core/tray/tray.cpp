@@ -26,4 +26,11 @@ nlohmann::json tray_click_payload(std::string_view id, TrayButton button,
           {"position", {{"x", position.x}, {"y", position.y}}}};
 }
 
+MenuEntry tray_menu(MenuEntry menu) {
+  if (menu.kind == MenuEntry::Kind::action) menu.enabled = false;
+  for (auto& item : menu.items)
+    item = tray_menu(std::move(item));
+  return menu;
+}
+
 }  // namespace keel::tray

@@ -16,4 +16,8 @@ inline constexpr std::string_view kTrayEvent = "keel:tray";
 nlohmann::json tray_click_payload(std::string_view id, TrayButton button,
                                   PhysicalPosition position);
 
+// The menu as the notification area shows it: its standard items disabled, as they act on a
+// focused window, and this menu has none.
+MenuEntry tray_menu(MenuEntry menu);
+
 }  // namespace keel::tray

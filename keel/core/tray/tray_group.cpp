@@ -174,9 +174,9 @@ TrayEntry Trays::entry(const TrayIcon& tray) {
     entry.menu = [weak_self, weak_menu = std::weak_ptr<MenuItem>(look.menu)] {
       auto menu = weak_menu.lock();
       if (!menu) return std::optional<MenuEntry>();
-      return std::optional<MenuEntry>(menu_entry(*menu, [weak_self](MenuItem& item) {
+      return std::optional<MenuEntry>(tray_menu(menu_entry(*menu, [weak_self](MenuItem& item) {
         if (auto self = weak_self.lock()) choose_menu_item(item, self->events_);
-      }));
+      })));
     };
   }
   entry.clicked = [weak_self, weak_tray = tray.weak_from_this()](TrayButton button,

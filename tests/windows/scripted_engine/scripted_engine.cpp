@@ -41,7 +41,11 @@
 //                                                           file NAME is beside this library
 //   {"event": "wait-for-call", "call": NAME, "count": N}    waits until the host has made that
 //                                                           call N times in all
+//   {"event": "key", "key": VK, "ctrl": B, "shift": B, "alt": B}  the user presses a key in
+//                                                           the page, which the engine offers
+//                                                           the host first
 //   {"event": "close"}                                      the user closes the window
+//   and the events of window_events.hpp
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
 //                                  ICoreWebView2_22 (read when the environment is made)
 //   {"event": "close-while-creating"}  anywhere: the user closes the window while its first web
@@ -51,7 +55,8 @@
 // Handlers are held by token until the host removes them; Controller.Close writes down how
 // many are still held, and a call on a closed web view is written down as late.
 // In a message's JSON, the string "$KEY" stands for the run key found in the host's document
-// script, as the page's bridge would send it.
+// script, as the page's bridge would send it, and "$RID:<n>" for the resource id the host
+// answered to call <n> (its "rid", or the answer itself); a message waits for that answer.
 
 #include <windows.h>
 // After windows.h:
@@ -70,6 +75,7 @@
 
 #include "com_object.hpp"
 #include "system/win32/win32_text.hpp"
+#include "window_events.hpp"
 
 namespace scripted {
 namespace {
@@ -100,6 +106,17 @@ std::wstring beside_self(const wchar_t* name) {
 }
 
 std::map<std::string, int> call_counts;
+// The host's answers to the calls, by call id, once they succeeded.
+std::map<int64_t, json> answers;
+
+// Writes down what the host posted, keeping what it answered.
+void record_posted(json entry) {
+  const auto& message = entry["json"];
+  if (message.is_object() && message.value("keel_reply", false) && message.value("ok", false)) {
+    answers[message.value("id", int64_t{0})] =
+        json::parse(message.value("text", ""), nullptr, false);
+  }
+}
 
 void record(json entry) {
   if (entry.contains("call")) ++call_counts[entry["call"].get<std::string>()];
@@ -150,12 +167,14 @@ const IID kNavigationCompletedArgs2 = iid(L"fdf8b738-ee1e-4db2-a329-8d7d7b74d792
 const IID kContextMenuArgs = iid(L"a1d309ee-c03f-11eb-8529-0242ac130003");
 const IID kContextMenuItems = iid(L"f562a2f5-c415-45cf-b909-d4b7c1e276d3");
 const IID kContextMenuItem = iid(L"7aed49e3-a93f-497a-811c-749c6b6b6c65");
+const IID kKeyArgs = iid(L"9f760f8a-fb79-42be-9990-7b56900fa9c7");
 
 // ---- The engine's state ----
 std::wstring source;  // the top document's address
 std::map<std::string, Object*> frames;
 Object* environment = nullptr;
-Object* webview = nullptr;  // the newest; a closed one has its flag set
+Object* webview = nullptr;     // the newest; a closed one has its flag set
+Object* controller = nullptr;  // the newest web view's
 
 // The documented IID of each handler, by what it is given for.
 const std::map<std::string, IID>& handler_iids() {
@@ -175,6 +194,7 @@ const std::map<std::string, IID>& handler_iids() {
       {"Frame7.FrameCreated", iid(L"569e40e7-46b7-563d-83ae-1073155664d7")},
       {"NavigationCompleted", iid(L"d33a35bf-1c49-4f98-93ab-006e0533fe1c")},
       {"ContextMenuRequested", iid(L"04d3fe1d-ab87-42fb-a898-da241d35b63c")},
+      {"AcceleratorKeyPressed", iid(L"b29c7e28-fa79-41a8-8e44-65811c76dcb2")},
   };
   return iids;
 }
@@ -263,6 +283,19 @@ HRESULT STDMETHODCALLTYPE args_number(Object* self, int* out) {
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE new_window_put_handled(Object* self, BOOL handled) {
+  self->flag = handled;
+  return S_OK;
+}
+// A key's arguments: its kind is its number, its virtual key its text's first character.
+HRESULT STDMETHODCALLTYPE key_virtual(Object* self, UINT* out) {
+  *out = self->text.empty() ? 0 : self->text[0];
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE key_lparam(Object*, INT* out) {
+  *out = 1;  // pressed once
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE key_put_handled(Object* self, BOOL handled) {
   self->flag = handled;
   return S_OK;
 }
@@ -360,9 +393,11 @@ HRESULT STDMETHODCALLTYPE frame_is_destroyed(Object* self, BOOL* destroyed) {
 }
 HRESULT STDMETHODCALLTYPE frame_post_json(Object* self, LPCWSTR message) {
   if (late(view_of(self), "Frame.PostWebMessageAsJson")) return E_FAIL;
-  record({{"call", "Frame.PostWebMessageAsJson"},
-          {"frame", utf8(self->text)},
-          {"json", json::parse(utf8(message), nullptr, false)}});
+  json entry = {{"call", "Frame.PostWebMessageAsJson"},
+                {"frame", utf8(self->text)},
+                {"json", json::parse(utf8(message), nullptr, false)}};
+  record_posted(entry);
+  record(std::move(entry));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE frame_add_message(Object* self, IUnknown* handler,
@@ -636,6 +671,15 @@ HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
   view->flag = true;
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(Object* self, IUnknown* handler,
+                                                    EventRegistrationToken* token) {
+  return subscribe("AcceleratorKeyPressed", self, handler, token,
+                   {{"call", "Controller.add_AcceleratorKeyPressed"}});
+}
+HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(Object* self, EventRegistrationToken token) {
+  return unsubscribe("AcceleratorKeyPressed", self, token,
+                     {{"call", "Controller.remove_AcceleratorKeyPressed"}});
+}
 HRESULT STDMETHODCALLTYPE get_webview(Object* self, IUnknown** out) {
   *out = self->item;
   return S_OK;
@@ -654,8 +698,43 @@ HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done
 }
 
 // ---- Playing the script ----
+// The calls whose answers a text refers to with "$RID:<n>" (quoted, as a message's JSON body
+// holds it), by where each reference starts.
+std::vector<std::pair<size_t, int64_t>> rid_references(const std::string& text) {
+  std::vector<std::pair<size_t, int64_t>> found;
+  for (size_t at = text.find("\"$RID:"); at != std::string::npos;
+       at = text.find("\"$RID:", at + 1)) {
+    found.emplace_back(at, std::stoll(text.substr(at + 6)));
+  }
+  return found;
+}
+
+// Whether every answer the value refers to has come.
+bool answered(const json& value) {
+  if (value.is_string()) {
+    for (auto [at, call] : rid_references(value.get<std::string>())) {
+      if (!answers.contains(call)) return false;
+    }
+  }
+  if (!value.is_structured()) return true;
+  for (const auto& item : value) {
+    if (!answered(item)) return false;
+  }
+  return true;
+}
+
 json with_key(json value) {
   if (value.is_string() && value.get<std::string>() == "$KEY") return run_key;
+  if (value.is_string()) {
+    std::string text = value.get<std::string>();
+    auto references = rid_references(text);
+    for (auto it = references.rbegin(); it != references.rend(); ++it) {
+      const json& answer = answers.at(it->second);
+      std::string rid = (answer.is_object() ? answer.at("rid") : answer).dump();
+      text.replace(it->first, text.find('"', it->first + 1) + 1 - it->first, rid);
+    }
+    return text;
+  }
   if (value.is_structured()) {
     for (auto& item : value)
       item = with_key(item);
@@ -675,9 +754,35 @@ void navigate_frame(Object* frame, const std::string& uri) {
   raise("Frame2.NavigationStarting", frame, as_unknown(frame), as_unknown(args));
 }
 
+// Offers the host a key pressed in the page, with the modifiers down as the event says.
+void press_key(const json& event) {
+  static const Method* vtable = make_vtable(9, {{3, method(args_number)},
+                                                {4, method(key_virtual)},
+                                                {5, method(key_lparam)},
+                                                {8, method(key_put_handled)}});
+  BYTE before[256], pressed[256];
+  GetKeyboardState(before);
+  std::copy(std::begin(before), std::end(before), std::begin(pressed));
+  for (auto [name, key] : {std::pair{"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU}}) {
+    pressed[key] = event.value(name, false) ? 0x80 : 0;
+  }
+  SetKeyboardState(pressed);
+  Object* args = make_object(vtable, {kKeyArgs});
+  args->number = event.value("alt", false) ? 2 : 0;  // a system key with Alt
+  args->text = std::wstring(1, static_cast<wchar_t>(event.at("key").get<int>()));
+  raise("AcceleratorKeyPressed", controller, as_unknown(controller), as_unknown(args));
+  SetKeyboardState(before);
+  record({{"answer", "key"}, {"handled", args->flag != FALSE}});
+}
+
 void play(const json& event) {
   std::string kind = event.value("event", "");
   record({{"event", event}});
+  if (json answer = play_window_event(event, parent_window); !answer.is_null()) {
+    record(std::move(answer));
+    return;
+  }
+  if (kind == "key") return press_key(event);
   if (kind == "message" || kind == "frame-message") {
     std::wstring message = wide(with_key(event.at("json")).dump());
     Object* args = message_args(wide(event.value("source", "")), message);
@@ -782,10 +887,12 @@ void play(const json& event) {
   }
 }
 
-// A wait-for event whose file is not there yet, or a wait-for-call whose calls have not all
-// been made.
+// A wait-for event whose file is not there yet, a wait-for-call whose calls have not all been
+// made, or a message that refers to an answer not yet given.
 bool must_wait(const json& event) {
   std::string kind = event.value("event", "");
+  if (event.contains("json") && !answered(event.at("json"))) return true;
+  if (window_event_waits(event)) return true;
   if (kind == "wait-for-call") {
     return call_counts[event.at("call").get<std::string>()] < event.at("count").get<int>();
   }
@@ -810,9 +917,11 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
                                                        {6, method(put_bounds)},
                                                        {12, method(move_focus)},
+                                                       {19, method(add_AcceleratorKeyPressed)},
+                                                       {20, method(remove_AcceleratorKeyPressed)},
                                                        {24, method(close_controller)},
                                                        {25, method(get_webview)}});
-        Object* controller = make_object(vtable, {kController});
+        controller = make_object(vtable, {kController});
         webview = make_webview();
         controller->item = as_unknown(webview);
         invoke(done, S_OK, as_unknown(controller));

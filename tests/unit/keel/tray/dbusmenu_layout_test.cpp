@@ -66,8 +66,7 @@ TEST_F(DbusMenuLayout, NumbersItemsInOrderWithTheirProperties) {
         {"toggle-type", std::string("checkmark")},
         {"toggle-state", int32_t{1}}}},
       {4, {{"type", std::string("separator")}}},
-      // The standard items act on a focused window, which this menu has none of.
-      {5, {{"label", std::string("Quit")}, {"enabled", false}}},
+      {5, {{"label", std::string("Quit")}}},
       {6, {{"label", std::string("Help")}, {"enabled", false}}},
   };
   for (const auto& expected : cases) {

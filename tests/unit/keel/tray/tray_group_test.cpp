@@ -180,11 +180,19 @@ TEST_F(TrayGroup, ClicksAndMenuChoicesReachThePage) {
                                                   {"position", {{"x", 12}, {"y", -3}}}}));
   EXPECT_EQ(heard[1]["message"]["payload"]["button"], "right");
 
-  // The menu as it is when the desktop asks, and its items chosen as from any menu.
-  value_of(
-      call(*menus, "append", json{{"rid", open}, {"items", {{{"id", "quit"}, {"text", "Quit"}}}}}));
+  // The menu as it is when the desktop asks, and its items chosen as from any menu. Its
+  // standard items act on a focused window, which this menu has none of.
+  value_of(call(*menus, "append",
+                json{{"rid", open},
+                     {"items",
+                      {{{"id", "quit"}, {"text", "Quit"}},
+                       {{"kind", "submenu"},
+                        {"text", "More"},
+                        {"items", {{{"kind", "predefined"}, {"action", "copy"}}}}}}}}));
   auto items = shell.shown["status"].menu();
-  ASSERT_TRUE(items && items->items.size() == 2u);
+  ASSERT_TRUE(items && items->items.size() == 3u);
+  EXPECT_TRUE(items->items[1].enabled);
+  EXPECT_FALSE(items->items[2].items[0].enabled);
   items->items[1].activate();
   ASSERT_EQ(heard.size(), 3u);
   EXPECT_EQ(heard[2]["callback"], 8);
