@@ -1,6 +1,7 @@
 #include "downloads.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "com_callback.hpp"
 #include "download_notice.hpp"
@@ -52,6 +53,11 @@ void Downloads::detach() {
   handlers_.remove_all();
   for (auto& saving : std::exchange(saving_, {})) {
     saving->handlers.remove_all();
+    // One still waiting for its place is cancelled: nothing is saved without the question.
+    if (saving->args) {
+      saving->args->put_Cancel(TRUE);
+      saving->deferral->Complete();
+    }
   }
 }
 
@@ -71,11 +77,12 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
   std::string name = saving->download.offer(suggested.utf8());
   saving_.push_back(saving);
   // The dialog waits for the user, which it does from the loop, not inside the engine's event.
-  loop_.post([this, weak = std::weak_ptr<Saving>(saving), name] {
-    auto saving = weak.lock();
-    if (!saving) return;  // its web view went, and cancelled it
-    chosen(saving,
-           ask_save_path(IsWindow(window_) ? window_ : nullptr, name, app_.download_folder()));
+  // While the download is held, so is this: detach() lets go of both.
+  loop_.post([this, held = std::weak_ptr<Saving>(saving), name] {
+    if (held.expired()) return;
+    auto path = ask_save_path(IsWindow(window_) ? window_ : nullptr, name, app_.download_folder());
+    // Its web view may have gone while the dialog was open, and cancelled it.
+    if (auto saving = held.lock()) chosen(saving, std::move(path));
   });
 }
 

@@ -5,6 +5,8 @@
 
 #include <list>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app.hpp"
 #include "event_subscriptions.hpp"
@@ -31,7 +33,8 @@ class Downloads {
   // Handles `webview`'s downloads from now on; the engine's answer when it refuses. A runtime
   // without download events answers E_NOINTERFACE, and saves downloads its own way.
   HRESULT attach(ICoreWebView2* webview);
-  // Lets go of the web view and of the downloads it started: their ends are no longer told.
+  // Lets go of the web view and of the downloads it started: those still waiting for the user's
+  // answer are cancelled, and the ends of the others are no longer told.
   void detach();
 
  private:

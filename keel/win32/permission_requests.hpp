@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "event_subscriptions.hpp"
 #include "keel/context.hpp"

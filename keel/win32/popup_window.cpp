@@ -2,6 +2,10 @@
 
 #include <wrl/client.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 namespace keel::win32 {
 namespace {
 

@@ -829,8 +829,10 @@ def downloads():
             os.remove(os.path.join(folder, name))
     engine_choice = "C:\\engine\\choice\\"
     status, record, _ = run([
-        # The server's name for it is no file name for Windows: the dialog offers a clean one.
-        {"event": "download", "path": engine_choice + "quarterly:report?.pdf", "content": "%PDF"},
+        # The server's name for it is no file name for Windows: the dialog offers a clean one,
+        # and the file keeps the characters that Windows allows, in no code page or in any.
+        {"event": "download", "path": engine_choice + "quarterly-季度:report?.pdf",
+         "content": "%PDF"},
         {"event": "dialog", "press": "Save"},
         {"event": "dialog", "press": "Close"},
         # Cancelled: nothing saved.
@@ -871,7 +873,7 @@ def downloads():
     written = [name for name in written if name.startswith("quarterly")]
     offered = [name for name in written if name != "quarterly-old.pdf"]
     check(len(written) == 2 and len(offered) == 1 and ":" not in offered[0] and
-          "?" not in offered[0] and offered[0].endswith(".pdf"),
+          "?" not in offered[0] and "季度" in offered[0] and offered[0].endswith(".pdf"),
           f"files in the download folder: {written}")
     for name, content in zip(offered + ["quarterly-old.pdf"], ["%PDF", "new"]):
         with open(os.path.join(folder, name)) as file:
