@@ -18,6 +18,7 @@
 #include "keel/grant_checker.hpp"
 #include "keel/invocation.hpp"
 #include "keel/plugin.hpp"
+#include "places/base_directories.hpp"
 #include "places/environment.hpp"
 #include "window/popup.hpp"
 
@@ -54,6 +55,11 @@ class App final : public Runtime {
   // unknown.
   std::optional<std::string> download_folder() const {
     return downloads::download_folder(environment_, context_.config.identifier);
+  }
+  // The program's own data folder ("appData" as pages name it), where the shell keeps what the
+  // user answered; an error when the user's folders are unknown.
+  Result<std::string> data_folder() const {
+    return places::base_directory("appData", environment_, context_.config.identifier);
   }
 
   const CommandHandler& handler() const { return handler_; }

@@ -135,13 +135,13 @@ std::optional<Error> register_main_window_class() {
 }
 
 Result<HWND> create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
-                                MainWindowEvents events) {
+                                MainWindowEvents events, HWND owner) {
   auto data = std::make_unique<WindowData>(WindowData{config, std::move(events)});
   std::wstring title = system::to_wide(config.title);
   // Created hidden at the system's default place, so that its monitor, and with it the DPI to
   // size it by, is known before it is sized and shown.
   HWND window = CreateWindowExW(ex_style_of(config), kClassName, title.c_str(), style_of(config),
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
                                 nullptr, GetModuleHandleW(nullptr), data.get());
   if (!window) {
     return Error{"failed to create the window: " + system::system_message(GetLastError())};

@@ -25,8 +25,9 @@ struct MainWindowEvents {
 // Registers the window class; once, on the loop's thread.
 std::optional<Error> register_main_window_class();
 
-// Creates and shows the window; the system's error when it cannot.
+// Creates and shows the window; the system's error when it cannot. A window with an `owner`
+// stays in front of it and is destroyed with it.
 Result<HWND> create_main_window(const WindowConfig& config, const std::optional<Image>& icon,
-                                MainWindowEvents events);
+                                MainWindowEvents events, HWND owner = nullptr);
 
 }  // namespace keel::win32

@@ -14,6 +14,7 @@
 #include "keel/url.hpp"
 #include "load_failures.hpp"
 #include "pages/error_page.hpp"
+#include "site_permissions/policy.hpp"
 #include "system/win32/win32_text.hpp"
 #include "window_menus.hpp"
 
@@ -34,14 +35,28 @@ std::wstring window_address(const WindowConfig& config) {
 
 }  // namespace
 
-WebviewHost::WebviewHost(App& app, const WindowConfig& config, HWND window, const LoopCalls& loop,
-                         EngineLost engine_lost)
+void PopupRequest::refuse() {
+  // Refused, the engine would open a window of its own: nothing is left to do about that.
+  args->put_Handled(TRUE);
+  deferral->Complete();
+}
+
+WebviewHost::WebviewHost(App& app, const WindowConfig& config, window::WindowKind kind, HWND window,
+                         const LoopCalls& loop, site_permissions::SitePermissions* answers,
+                         EngineLost engine_lost, OpenPopup open_popup)
     : app_(app),
       config_(config),
+      kind_(kind),
       window_(window),
       loop_(loop),
       engine_lost_(std::move(engine_lost)),
-      next_load_{window_address(config), std::nullopt} {}
+      open_popup_(std::move(open_popup)),
+      next_load_{window_address(config), std::nullopt},
+      // A popup has no home site of its own: nothing it asks for is granted.
+      permissions_(app.context(), answers,
+                   kind == window::WindowKind::defined ? site_permissions::home_origin(config)
+                                                       : std::nullopt,
+                   window, loop) {}
 
 WebviewHost::~WebviewHost() {
   release();
@@ -59,6 +74,11 @@ void WebviewHost::create(ICoreWebView2Environment* environment) {
           if (controller) controller->Close();
           return S_OK;
         }
+        // A popup that cannot be made is refused; the program goes on without it.
+        if (self->new_window_ && (FAILED(result) || !controller)) {
+          self->close_popup();
+          return S_OK;
+        }
         check(result, "the WebView2 runtime could not create the web view");
         if (!controller) check(E_POINTER, "the WebView2 runtime created no web view");
         self->attach(controller);
@@ -68,6 +88,11 @@ void WebviewHost::create(ICoreWebView2Environment* environment) {
         "the WebView2 runtime could not create the web view");
 }
 
+void WebviewHost::create_popup(ICoreWebView2Environment* environment, PopupRequest request) {
+  new_window_ = std::move(request);
+  create(environment);
+}
+
 void WebviewHost::attach(ICoreWebView2Controller* controller) {
   controller_ = controller;
   state_ = State::attached;
@@ -75,22 +100,48 @@ void WebviewHost::attach(ICoreWebView2Controller* controller) {
   if (!webview_) check(E_POINTER, "the web view has no content");
   apply_settings();
   add_bridge();
-  frames_.watch(webview_);
-  check(app_host_.attach(environment_.Get(), webview_),
-        "the web view refused to serve the app's files");
-  refuse_new_windows();
-  watch_processes();
-  watch_loads();
-  trim_context_menus();
-  watch_keys();
+  // A popup's web view is watched once the engine has it (take_new_window).
+  if (!new_window_) watch();
   fit();
   check(controller_->put_IsVisible(TRUE), "the web view cannot be shown");
   if (GetFocus() == window_) focus();
 }
 
+void WebviewHost::watch() {
+  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
+                      &ICoreWebView2::remove_WebMessageReceived,
+                      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                            if (args) on_message(args, std::nullopt);
+                            return S_OK;
+                          })),
+        "the web view refused the command bridge");
+  frames_.watch(webview_);
+  check(app_host_.attach(environment_.Get(), webview_),
+        "the web view refused to serve the app's files");
+  open_new_windows();
+  check(permissions_.attach(webview_.Get()),
+        "the web view cannot be kept from granting permissions");
+  // Refused, or an older runtime: the engine saves downloads its own way, in the user's download
+  // folder with its own notice, never silently.
+  downloads_.attach(webview_.Get());
+  watch_processes();
+  watch_loads();
+  trim_context_menus();
+  watch_keys();
+  if (kind_ == window::WindowKind::popup) {
+    follow_title();
+    close_when_asked();
+  }
+}
+
 void WebviewHost::release() {
+  // A popup going before the engine had its web view: the page's window.open() gets none.
+  if (new_window_) std::exchange(new_window_, std::nullopt)->refuse();
   frames_.forget();
   app_host_.detach();
+  permissions_.detach();
+  downloads_.detach();
   handlers_.remove_all();
   // A controller whose browser process has gone may refuse; nothing is left to close then.
   if (controller_) controller_->Close();
@@ -140,19 +191,37 @@ void WebviewHost::add_bridge() {
         // Gone with its window, or a web view the engine's browser process took with it.
         if (!self || self->webview_ != webview) return S_OK;
         check(result, "the web view refused the command bridge");
-        self->load();
+        self->bridge_added();
         return S_OK;
       });
   check(webview_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
         "the web view refused the command bridge");
-  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
-                      &ICoreWebView2::remove_WebMessageReceived,
-                      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                            if (args) on_message(args, std::nullopt);
-                            return S_OK;
-                          })),
-        "the web view refused the command bridge");
+}
+
+void WebviewHost::bridge_added() {
+  if (new_window_) {
+    take_new_window();
+  } else {
+    load();
+  }
+}
+
+void WebviewHost::take_new_window() {
+  PopupRequest request = *std::exchange(new_window_, std::nullopt);
+  // The engine loads the page in the web view it is given, which must not have loaded anything;
+  // its handlers come after, as the engine wants them.
+  if (FAILED(request.args->put_NewWindow(webview_.Get()))) {
+    request.refuse();
+    close_popup();
+    return;
+  }
+  request.args->put_Handled(TRUE);
+  watch();
+  EngineText address;
+  if (SUCCEEDED(request.args->get_Uri(address.put()))) {
+    SetWindowTextW(window_, system::to_wide(window::popup_title({}, address.utf8())).c_str());
+  }
+  request.deferral->Complete();
 }
 
 void WebviewHost::load() {
@@ -174,6 +243,7 @@ void WebviewHost::on_message(ICoreWebView2WebMessageReceivedEventArgs* args,
   bool read = SUCCEEDED(args->get_WebMessageAsJson(json.put()));
   auto sender =
       bridge::sender_of(named ? source.utf8() : std::string(), config_.label, kTopDocument);
+  sender.window_kind = kind_;
   if (frame) {
     auto document = frames_.caller_document(*frame, sender.frame_origin);
     if (!document) return;  // its document has gone
@@ -222,18 +292,65 @@ bool WebviewHost::post(uint64_t document, const std::string& origin, const std::
   return frames_.post(document, text);
 }
 
-void WebviewHost::refuse_new_windows() {
-  // No window of the engine's own ever opens. Links the page wants elsewhere go through the
-  // opener (the link interception script); a script's window.open is refused. Should the engine
-  // not take the refusal, its window has neither the bridge nor the app-local origin.
+void WebviewHost::open_new_windows() {
+  // No window of the engine's own ever opens: a popup opens in one of keel's, or not at all.
+  // Links the page wants elsewhere go through the opener (the link interception script) before
+  // the engine hears of them. Should the engine not take the answer, its window has neither
+  // the bridge nor the app-local origin.
   check(handlers_.add(webview_.Get(), &ICoreWebView2::add_NewWindowRequested,
                       &ICoreWebView2::remove_NewWindowRequested,
                       make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                            if (args) args->put_Handled(TRUE);
+                          [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                            if (args) new_window_requested(args);
                             return S_OK;
                           })),
         "the web view cannot be kept from opening windows");
+}
+
+void WebviewHost::new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  PopupRequest request{args, nullptr};
+  // Only a user's action opens one, as on Linux, where the engine keeps to that itself.
+  BOOL by_user = FALSE;
+  if (!window::may_open_popup(kind_) || FAILED(args->get_IsUserInitiated(&by_user)) || !by_user ||
+      FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
+    args->put_Handled(TRUE);
+    return;
+  }
+  open_popup_(*this, std::move(request));
+}
+
+void WebviewHost::follow_title() {
+  // Refused, the window keeps the popup's address for a title.
+  handlers_.add(
+      webview_.Get(), &ICoreWebView2::add_DocumentTitleChanged,
+      &ICoreWebView2::remove_DocumentTitleChanged,
+      make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([this](ICoreWebView2* webview,
+                                                                         IUnknown*) {
+        EngineText title, address;
+        if (!webview || FAILED(webview->get_DocumentTitle(title.put()))) return S_OK;
+        webview->get_Source(address.put());
+        SetWindowTextW(window_,
+                       system::to_wide(window::popup_title(title.utf8(), address.utf8())).c_str());
+        return S_OK;
+      }));
+}
+
+void WebviewHost::close_when_asked() {
+  // Refused, the popup's window.close() does nothing; the user closes the window.
+  handlers_.add(webview_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                &ICoreWebView2::remove_WindowCloseRequested,
+                make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                    [this](ICoreWebView2*, IUnknown*) {
+                      close_popup();
+                      return S_OK;
+                    }));
+}
+
+void WebviewHost::close_popup() {
+  // Not from inside the engine's own event: the window takes its web view with it.
+  loop_.post([host = weak_from_this()] {
+    if (auto self = host.lock()) DestroyWindow(self->window_);
+  });
 }
 
 void WebviewHost::watch_processes() {
@@ -307,6 +424,14 @@ void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 
 void WebviewHost::browser_exited() {
   if (state_ != State::attached) return;  // already told by another of its processes
+  if (kind_ == window::WindowKind::popup) {
+    // Its page came from its opener's, which the new environment cannot give it again.
+    release();
+    state_ = State::closed;
+    app_.page_left(config_.label);
+    close_popup();
+    return;
+  }
   // The same rule as for the page's own process: its page again, or keel's page when the
   // engine went twice within a minute.
   bool crash_loop = recovery_.crashed() == pages::CrashRecovery::Response::show_error_page;

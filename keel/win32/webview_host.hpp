@@ -11,23 +11,39 @@
 
 #include "app.hpp"
 #include "app_host.hpp"
+#include "downloads.hpp"
 #include "event_subscriptions.hpp"
 #include "frame_tracker.hpp"
 #include "keel/error.hpp"
 #include "loop_calls.hpp"
 #include "network_watch.hpp"
 #include "pages/page_recovery.hpp"
+#include "permission_requests.hpp"
 #include "webview2_com.hpp"
+#include "window/popup.hpp"
 
 namespace keel::win32 {
+
+// A page's request for a new window, held open by the engine until `deferral` completes.
+struct PopupRequest {
+  Microsoft::WRL::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> args;
+  Microsoft::WRL::ComPtr<ICoreWebView2Deferral> deferral;
+
+  // Answers it with no window: window.open() gets one that is closed at once, and the engine
+  // opens none of its own.
+  void refuse();
+};
 
 // One window's web view on the engine: it fills the window's client area, follows its focus,
 // loads the window's address, carries the bridge's calls and replies (to its iframes through
 // frame_tracker.hpp), serves the app-local origin (app_host.hpp), shows keel's page for a
-// document that could not be loaded, trims the context menu and keeps the engine from opening
-// windows of its own. When the engine's browser process goes, the host waits for a new
-// environment and loads its page again there. It decides nothing: the bridge, the serving
-// rules, the error page, the menu's entries and the crash rule are keel's.
+// document that could not be loaded, trims the context menu, answers permission requests
+// (permission_requests.hpp), asks where downloads go (downloads.hpp), and opens popups in
+// windows of keel's (popup_window.hpp) where core's rule lets it, never in one of the engine's
+// own. When the engine's browser process goes, the host of a defined window waits for a new
+// environment and loads its page again there; a popup closes. It decides nothing: the bridge,
+// the serving rules, the popup rule, the site permissions, the download rules, the error page,
+// the menu's entries and the crash rule are keel's.
 //
 // Owned through a shared_ptr: what the engine or the desktop answers later holds it weakly,
 // and finds it gone once its window has closed.
@@ -35,10 +51,15 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
  public:
   // The engine's browser process behind `environment` has gone; this host waits for a new one.
   using EngineLost = std::function<void(ICoreWebView2Environment* environment)>;
+  // A page in `opener` asked for a popup, which core's rule allows: the backend opens its window
+  // and answers `request`, or refuses it.
+  using OpenPopup = std::function<void(const WebviewHost& opener, PopupRequest request)>;
 
-  // `app`, `config` and `loop` outlive the host.
-  WebviewHost(App& app, const WindowConfig& config, HWND window, const LoopCalls& loop,
-              EngineLost engine_lost);
+  // `app`, `config`, `loop` and `answers` outlive the host; `answers`, the user's answers to
+  // permission prompts, is null when they cannot be kept.
+  WebviewHost(App& app, const WindowConfig& config, window::WindowKind kind, HWND window,
+              const LoopCalls& loop, site_permissions::SitePermissions* answers,
+              EngineLost engine_lost, OpenPopup open_popup);
   ~WebviewHost();
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
@@ -46,6 +67,10 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // Creates the web view in `environment`. A failure, now or when the engine answers, ends the
   // program as a window that could not be set up; the window closing first is no failure.
   void create(ICoreWebView2Environment* environment);
+  // Creates the web view of a popup in `environment`, the opener's, and gives it to the engine
+  // as the answer to `request`; the engine loads the popup's page in it. Should that fail, the
+  // request is refused and the window closes.
+  void create_popup(ICoreWebView2Environment* environment, PopupRequest request);
   // Whether the host has no web view and is making none: it waits for an environment.
   bool waits_for_engine() const { return state_ == State::waiting; }
   // The window's client area changed: its size, or its DPI.
@@ -61,8 +86,12 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // no way to close them but their own window's.
   std::optional<Error> open_devtools();
 
+  const WindowConfig& config() const { return config_; }
+  HWND window() const { return window_; }
+
  private:
-  enum class State { waiting, creating, attached };
+  // A popup's host whose engine has gone is `closed`: it makes no web view again.
+  enum class State { waiting, creating, attached, closed };
   // What a new web view loads once the bridge is in it.
   struct Load {
     std::wstring address;
@@ -73,8 +102,19 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void attach(ICoreWebView2Controller* controller);
   void apply_settings();
   void add_bridge();
+  // The bridge is in the web view: a defined window's loads its page, a popup's is given to the
+  // engine.
+  void bridge_added();
   void load();
-  void refuse_new_windows();
+  void take_new_window();
+  // Everything else the engine tells of the web view, handled from now on.
+  void watch();
+  void open_new_windows();
+  void new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+  void follow_title();
+  void close_when_asked();
+  // Closes the popup's window, from the loop.
+  void close_popup();
   void watch_processes();
   void watch_loads();
   void trim_context_menus();
@@ -94,9 +134,13 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
 
   App& app_;
   const WindowConfig& config_;
+  window::WindowKind kind_;
   HWND window_;
   const LoopCalls& loop_;
   EngineLost engine_lost_;
+  OpenPopup open_popup_;
+  // The request a popup's web view answers, until it has.
+  std::optional<PopupRequest> new_window_;
   State state_ = State::waiting;
   Load next_load_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
@@ -109,6 +153,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   FrameTracker frames_{kTopDocument + 1, [this](ICoreWebView2WebMessageReceivedEventArgs* args,
                                                 uint64_t frame) { on_message(args, frame); }};
   AppHost app_host_{app_.context(), config_.url};
+  PermissionRequests permissions_;
+  Downloads downloads_{app_, window_, loop_};
   pages::PageRecovery recovery_;
   // Made when an error page first waits for the network.
   std::optional<NetworkWatch> network_;

@@ -7,6 +7,7 @@
 #include "keel/fatal.hpp"
 #include "main_window.hpp"
 #include "missing_engine_dialog.hpp"
+#include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "system/runtime_folder.hpp"
 #include "system/win32/win32_text.hpp"
@@ -38,6 +39,8 @@ std::optional<Error> Win32Backend::create_event_loop() {
     return Error{"failed to create the event loop's window: " +
                  system::system_message(GetLastError())};
   }
+  auto data_folder = app_.data_folder();
+  if (auto* folder = std::get_if<std::string>(&data_folder)) site_permissions_.emplace(*folder);
   return std::nullopt;
 }
 
@@ -58,25 +61,51 @@ void Win32Backend::quit_loop(int status) {
   PostQuitMessage(status);
 }
 
+MainWindowEvents Win32Backend::window_events(const std::string& label, window::WindowKind kind) {
+  return {[this, label, kind] {
+            hosts_.erase(label);
+            windows_.erase(label);
+            popups_.erase(label);
+            app_.page_left(label);
+            app_.window_closed(kind);
+          },
+          [this, label] {
+            if (auto* host = host_of(label)) host->fit();
+          },
+          [this, label] {
+            if (auto* host = host_of(label)) host->focus();
+          }};
+}
+
 std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
-  MainWindowEvents events{[this, label = config.label] {
-                            hosts_.erase(label);
-                            windows_.erase(label);
-                            app_.page_left(label);
-                            app_.window_closed(window::WindowKind::defined);
-                          },
-                          [this, label = config.label] {
-                            if (auto* host = host_of(label)) host->fit();
-                          },
-                          [this, label = config.label] {
-                            if (auto* host = host_of(label)) host->focus();
-                          }};
-  auto created = create_main_window(config, app_.context().default_window_icon, std::move(events));
+  auto created = create_main_window(config, app_.context().default_window_icon,
+                                    window_events(config.label, window::WindowKind::defined));
   if (auto* error = std::get_if<Error>(&created)) return *error;
   HWND window = std::get<HWND>(created);
   windows_[config.label] = window;
   app_.window_opened(window::WindowKind::defined);
   return attach_webview(window, config);
+}
+
+void Win32Backend::open_popup(const WebviewHost& opener, PopupRequest request) {
+  // Being remade after the engine went: the page gets no window, as with any refusal.
+  if (!environment_) return request.refuse();
+  auto labels = shell_ops_.window_labels();
+  std::string label = popup_labels_.next(app_.context().config.app.windows, labels);
+  auto config = std::make_unique<WindowConfig>(
+      popup_definition(opener.config(), opener.window(), label, features_of(request.args.Get())));
+  // Owned by the opener's window, it stays in front of it and closes with it.
+  auto created =
+      create_main_window(*config, app_.context().default_window_icon,
+                         window_events(label, window::WindowKind::popup), opener.window());
+  if (std::holds_alternative<Error>(created)) return request.refuse();
+  HWND window = std::get<HWND>(created);
+  windows_[label] = window;
+  app_.window_opened(window::WindowKind::popup);
+  auto host = make_host(*config, window::WindowKind::popup, window);
+  popups_[label] = std::move(config);
+  hosts_[label] = host;
+  host->create_popup(environment_.Get(), std::move(request));
 }
 
 std::span<const WindowFeature> Win32Backend::window_features() const {
@@ -103,12 +132,20 @@ std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfi
     installation_ = *found;
     if (auto error = start_environment()) return error;
   }
-  auto host =
-      std::make_shared<WebviewHost>(app_, config, window, loop_calls_,
-                                    [this](ICoreWebView2Environment* dead) { engine_lost(dead); });
+  auto host = make_host(config, window::WindowKind::defined, window);
   hosts_[config.label] = host;
   if (environment_) host->create(environment_.Get());
   return std::nullopt;
+}
+
+std::shared_ptr<WebviewHost> Win32Backend::make_host(const WindowConfig& config,
+                                                     window::WindowKind kind, HWND window) {
+  return std::make_shared<WebviewHost>(
+      app_, config, kind, window, loop_calls_, site_permissions_ ? &*site_permissions_ : nullptr,
+      [this](ICoreWebView2Environment* dead) { engine_lost(dead); },
+      [this](const WebviewHost& opener, PopupRequest request) {
+        open_popup(opener, std::move(request));
+      });
 }
 
 std::optional<Error> Win32Backend::start_environment() {

@@ -7,19 +7,23 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app.hpp"
 #include "backend/backend.hpp"
 #include "engine/engine_discovery.hpp"
 #include "loop_calls.hpp"
+#include "main_window.hpp"
 #include "shell_desktop.hpp"
 #include "webview_host.hpp"
 #include "win32_shell_ops.hpp"
+#include "window/popup.hpp"
 
 namespace keel::win32 {
 
-// The Win32 message loop and top-level windows, each with its web view on the web engine. The
-// engine is looked for once the first window exists; its environment is made once and shared.
+// The Win32 message loop and top-level windows, each with its web view on the web engine: the
+// defined windows, and the popups their pages open. The engine is looked for once the first
+// window exists; its environment is made once and shared.
 class Win32Backend final : public Backend {
  public:
   explicit Win32Backend(App& app) : app_(app) {}
@@ -38,6 +42,12 @@ class Win32Backend final : public Backend {
 
  private:
   std::optional<Error> attach_webview(HWND window, const WindowConfig& config);
+  std::shared_ptr<WebviewHost> make_host(const WindowConfig& config, window::WindowKind kind,
+                                         HWND window);
+  // Opens the window of a popup that a page in `opener` asked for, and its web view.
+  void open_popup(const WebviewHost& opener, PopupRequest request);
+  // What a window's closing tells the shell, for a window of `kind` labelled `label`.
+  MainWindowEvents window_events(const std::string& label, window::WindowKind kind);
   std::optional<Error> start_environment();
   // The browser process behind `dead` has gone, and with it every web view made in it.
   void engine_lost(ICoreWebView2Environment* dead);
@@ -48,6 +58,9 @@ class Win32Backend final : public Backend {
   App& app_;
   Labelled<HWND> windows_;
   Labelled<std::shared_ptr<WebviewHost>> hosts_;
+  // The popups' definitions, which their hosts refer to while they are open.
+  Labelled<std::unique_ptr<WindowConfig>> popups_;
+  window::PopupLabels popup_labels_;
   // Found when the first window opens; the environment is made from it again when its browser
   // process goes.
   std::optional<engine::EngineInstallation> installation_;
@@ -56,6 +69,9 @@ class Win32Backend final : public Backend {
   Win32ShellOps shell_ops_{windows_, hosts_, loop_calls_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};
+  // The user's answers to permission prompts, once the event loop is made; none when the
+  // program's data folder is unknown.
+  std::optional<site_permissions::SitePermissions> site_permissions_;
 };
 
 }  // namespace keel::win32

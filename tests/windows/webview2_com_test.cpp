@@ -85,6 +85,17 @@ KEEL_IID_IS(ICoreWebView2ContextMenuItemCollection, "f562a2f5-c415-45cf-b909-d4b
 KEEL_IID_IS(ICoreWebView2ContextMenuItem, "7aed49e3-a93f-497a-811c-749c6b6b6c65");
 KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventHandler, "b29c7e28-fa79-41a8-8e44-65811c76dcb2");
 KEEL_IID_IS(ICoreWebView2AcceleratorKeyPressedEventArgs, "9f760f8a-fb79-42be-9990-7b56900fa9c7");
+KEEL_IID_IS(ICoreWebView2Deferral, "c10e7f7b-b585-46f0-a623-8befbf3e4ee0");
+KEEL_IID_IS(ICoreWebView2WindowFeatures, "5eaf559f-b46e-4397-8860-e422f287ff1e");
+KEEL_IID_IS(ICoreWebView2DocumentTitleChangedEventHandler, "f5f2b923-953e-4042-9f95-f3a118e1afd4");
+KEEL_IID_IS(ICoreWebView2WindowCloseRequestedEventHandler, "5c19e9e0-092f-486b-affa-ca8231913039");
+KEEL_IID_IS(ICoreWebView2PermissionRequestedEventHandler, "15e1c6a3-c72a-4df3-91d7-d097fbec6bfd");
+KEEL_IID_IS(ICoreWebView2PermissionRequestedEventArgs, "973ae2ef-ff18-4894-8fb2-3c758f046810");
+KEEL_IID_IS(ICoreWebView2PermissionRequestedEventArgs3, "e61670bc-3dce-4177-86d2-c629ae3cb6ac");
+KEEL_IID_IS(ICoreWebView2DownloadStartingEventHandler, "efedc989-c396-41ca-83f7-07f845a55724");
+KEEL_IID_IS(ICoreWebView2DownloadStartingEventArgs, "e99bbe21-43e9-4544-a732-282764eafa60");
+KEEL_IID_IS(ICoreWebView2DownloadOperation, "3d6b6cf2-afe1-44c7-a995-c65117714336");
+KEEL_IID_IS(ICoreWebView2StateChangedEventHandler, "81336594-7ede-4ba9-bf71-acf0a95b58dd");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -239,6 +250,68 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"NewWindowArgs.get_Uri", slot_of(&ICoreWebView2NewWindowRequestedEventArgs::get_Uri), 3},
       {"NewWindowArgs.put_Handled", slot_of(&ICoreWebView2NewWindowRequestedEventArgs::put_Handled),
        6},
+      {"NewWindowArgs.put_NewWindow",
+       slot_of(&ICoreWebView2NewWindowRequestedEventArgs::put_NewWindow), 4},
+      {"NewWindowArgs.get_IsUserInitiated",
+       slot_of(&ICoreWebView2NewWindowRequestedEventArgs::get_IsUserInitiated), 8},
+      {"NewWindowArgs.GetDeferral", slot_of(&ICoreWebView2NewWindowRequestedEventArgs::GetDeferral),
+       9},
+      {"NewWindowArgs.get_WindowFeatures",
+       slot_of(&ICoreWebView2NewWindowRequestedEventArgs::get_WindowFeatures), 10},
+      {"Deferral.Complete", slot_of(&ICoreWebView2Deferral::Complete), 3},
+      {"WindowFeatures.get_HasPosition", slot_of(&ICoreWebView2WindowFeatures::get_HasPosition), 3},
+      {"WindowFeatures.get_HasSize", slot_of(&ICoreWebView2WindowFeatures::get_HasSize), 4},
+      {"WindowFeatures.get_Left", slot_of(&ICoreWebView2WindowFeatures::get_Left), 5},
+      {"WindowFeatures.get_Top", slot_of(&ICoreWebView2WindowFeatures::get_Top), 6},
+      {"WindowFeatures.get_Height", slot_of(&ICoreWebView2WindowFeatures::get_Height), 7},
+      {"WindowFeatures.get_Width", slot_of(&ICoreWebView2WindowFeatures::get_Width), 8},
+      {"add_DocumentTitleChanged", slot_of(&ICoreWebView2::add_DocumentTitleChanged), 46},
+      {"remove_DocumentTitleChanged", slot_of(&ICoreWebView2::remove_DocumentTitleChanged), 47},
+      {"get_DocumentTitle", slot_of(&ICoreWebView2::get_DocumentTitle), 48},
+      {"add_WindowCloseRequested", slot_of(&ICoreWebView2::add_WindowCloseRequested), 59},
+      {"remove_WindowCloseRequested", slot_of(&ICoreWebView2::remove_WindowCloseRequested), 60},
+      {"DocumentTitleChanged.Invoke",
+       slot_of(&ICoreWebView2DocumentTitleChangedEventHandler::Invoke), 3},
+      {"WindowCloseRequested.Invoke",
+       slot_of(&ICoreWebView2WindowCloseRequestedEventHandler::Invoke), 3},
+      {"add_PermissionRequested", slot_of(&ICoreWebView2::add_PermissionRequested), 23},
+      {"remove_PermissionRequested", slot_of(&ICoreWebView2::remove_PermissionRequested), 24},
+      {"PermissionRequested.Invoke", slot_of(&ICoreWebView2PermissionRequestedEventHandler::Invoke),
+       3},
+      {"PermissionArgs.get_Uri", slot_of(&ICoreWebView2PermissionRequestedEventArgs::get_Uri), 3},
+      {"PermissionArgs.get_PermissionKind",
+       slot_of(&ICoreWebView2PermissionRequestedEventArgs::get_PermissionKind), 4},
+      {"PermissionArgs.put_State", slot_of(&ICoreWebView2PermissionRequestedEventArgs::put_State),
+       7},
+      {"PermissionArgs.GetDeferral",
+       slot_of(&ICoreWebView2PermissionRequestedEventArgs::GetDeferral), 8},
+      {"PermissionArgs3.put_SavesInProfile",
+       slot_of(&ICoreWebView2PermissionRequestedEventArgs3::put_SavesInProfile), 12},
+      {"WebView4.add_DownloadStarting", slot_of(&ICoreWebView2_4::add_DownloadStarting), 75},
+      {"WebView4.remove_DownloadStarting", slot_of(&ICoreWebView2_4::remove_DownloadStarting), 76},
+      {"DownloadStarting.Invoke", slot_of(&ICoreWebView2DownloadStartingEventHandler::Invoke), 3},
+      {"DownloadArgs.get_DownloadOperation",
+       slot_of(&ICoreWebView2DownloadStartingEventArgs::get_DownloadOperation), 3},
+      {"DownloadArgs.put_Cancel", slot_of(&ICoreWebView2DownloadStartingEventArgs::put_Cancel), 5},
+      {"DownloadArgs.get_ResultFilePath",
+       slot_of(&ICoreWebView2DownloadStartingEventArgs::get_ResultFilePath), 6},
+      {"DownloadArgs.put_ResultFilePath",
+       slot_of(&ICoreWebView2DownloadStartingEventArgs::put_ResultFilePath), 7},
+      {"DownloadArgs.put_Handled", slot_of(&ICoreWebView2DownloadStartingEventArgs::put_Handled),
+       9},
+      {"DownloadArgs.GetDeferral", slot_of(&ICoreWebView2DownloadStartingEventArgs::GetDeferral),
+       10},
+      {"Download.add_StateChanged", slot_of(&ICoreWebView2DownloadOperation::add_StateChanged), 7},
+      {"Download.remove_StateChanged",
+       slot_of(&ICoreWebView2DownloadOperation::remove_StateChanged), 8},
+      {"Download.get_TotalBytesToReceive",
+       slot_of(&ICoreWebView2DownloadOperation::get_TotalBytesToReceive), 12},
+      {"Download.get_BytesReceived", slot_of(&ICoreWebView2DownloadOperation::get_BytesReceived),
+       13},
+      {"Download.get_State", slot_of(&ICoreWebView2DownloadOperation::get_State), 16},
+      {"Download.get_InterruptReason",
+       slot_of(&ICoreWebView2DownloadOperation::get_InterruptReason), 17},
+      {"StateChanged.Invoke", slot_of(&ICoreWebView2StateChangedEventHandler::Invoke), 3},
       {"ProcessFailed.Invoke", slot_of(&ICoreWebView2ProcessFailedEventHandler::Invoke), 3},
       {"ProcessFailedArgs.get_ProcessFailedKind",
        slot_of(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3},

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "downloads/texts.hpp"
+#include "system/utf8_path.hpp"
 
 namespace keel::downloads {
 
@@ -18,7 +19,7 @@ std::string Download::chosen(std::string final_path, const Taken& taken) {
       final_path_, taken ? taken : [](const std::string& path) {
         std::error_code unknown;
         // A path that cannot even be looked at counts as taken, as does a dangling link.
-        return std::filesystem::symlink_status(path, unknown).type() !=
+        return std::filesystem::symlink_status(system::utf8_path(path), unknown).type() !=
                std::filesystem::file_type::not_found;
       });
   return partial_path_;
@@ -31,16 +32,17 @@ void Download::failed(Failure failure) {
 std::optional<Notice> Download::finished(uint64_t received) {
   if (expected_ && received < *expected_) failed(Failure::interrupted);
   std::error_code ignored;
+  auto partial = system::utf8_path(partial_path_);
   if (failure_) {
     // Only what the engine wrote itself: a file that stood there before is someone else's.
-    if (written_) std::filesystem::remove(partial_path_, ignored);
+    if (written_) std::filesystem::remove(partial, ignored);
     if (*failure_ == Failure::cancelled) return std::nullopt;
     return failed_notice(*failure_);
   }
   std::error_code moved;
-  std::filesystem::rename(partial_path_, final_path_, moved);
+  std::filesystem::rename(partial, system::utf8_path(final_path_), moved);
   if (moved) {
-    std::filesystem::remove(partial_path_, ignored);
+    std::filesystem::remove(partial, ignored);
     return failed_notice(Failure::unwritable);
   }
   return Notice{true, final_path_, saved_message(final_path_)};

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "system/utf8_path.hpp"
+
 namespace keel::downloads {
 namespace {
 
 std::string quoted(const std::filesystem::path& path) {
-  return "\u201c" + path.filename().string() + "\u201d";
+  return "\u201c" + system::utf8_text(path.filename()) + "\u201d";
 }
 
 }  // namespace
@@ -16,12 +18,12 @@ std::string notice_title(std::string_view product, bool saved) {
 }
 
 std::string saved_message(std::string_view file_path) {
-  std::filesystem::path file(file_path);
+  auto file = system::utf8_path(file_path);
   return quoted(file) + " was saved in " + quoted(file.parent_path()) + ".";
 }
 
 std::string failed_message(std::string_view file_path, Failure failure) {
-  std::filesystem::path file(file_path);
+  auto file = system::utf8_path(file_path);
   if (failure == Failure::unwritable) {
     return quoted(file) + " could not be saved in " + quoted(file.parent_path()) + ".";
   }

@@ -8,14 +8,16 @@
 
 #include "site_permissions/policy.hpp"
 #include "system/random_bytes.hpp"
+#include "system/utf8_path.hpp"
 
 namespace keel::site_permissions {
 namespace {
 
 std::optional<std::string> read_text(const std::string& path, std::string& problem) {
   std::error_code missing;
-  if (!std::filesystem::exists(path, missing) && !missing) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  auto file = system::utf8_path(path);
+  if (!std::filesystem::exists(file, missing) && !missing) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   if (!in) {
@@ -41,21 +43,23 @@ std::optional<std::string> temporary_beside(const std::string& path) {
 std::optional<Error> write_whole(const std::string& path, const std::string& text) {
   auto temporary = temporary_beside(path);
   if (!temporary) return Error{"no random name for a temporary file"};
+  auto file = system::utf8_path(path);
+  auto written = system::utf8_path(*temporary);
   std::error_code failure;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
+  std::filesystem::create_directories(file.parent_path(), failure);
   {
-    std::ofstream out(*temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out) {
-      std::filesystem::remove(*temporary, failure);
+      std::filesystem::remove(written, failure);
       return Error{"cannot write " + *temporary};
     }
   }
-  std::filesystem::rename(*temporary, path, failure);
+  std::filesystem::rename(written, file, failure);
   if (failure) {
     std::error_code ignored;
-    std::filesystem::remove(*temporary, ignored);
+    std::filesystem::remove(written, ignored);
     return Error{"cannot replace " + path + ": " + failure.message()};
   }
   return std::nullopt;
@@ -64,7 +68,7 @@ std::optional<Error> write_whole(const std::string& path, const std::string& tex
 }  // namespace
 
 SitePermissions::SitePermissions(const std::string& data_folder)
-    : path_((std::filesystem::path(data_folder) / "permissions.json").string()) {
+    : path_(system::utf8_text(system::utf8_path(data_folder) / "permissions.json")) {
   std::string problem;
   auto text = read_text(path_, problem);
   if (text) {

@@ -54,7 +54,12 @@ def read_record(engine_folder, finished=True):
     return [json.loads(line) for line in lines]
 
 
-def run(script, links_expected=0, relative=False, meanwhile=None):
+def write(path, text):
+    with open(path, "w") as file:
+        file.write(text)
+
+
+def run(script, links_expected=0, relative=False, meanwhile=None, before=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     Whatever the scenario, the host must answer every handler's documented IID, remove every
@@ -64,7 +69,7 @@ def run(script, links_expected=0, relative=False, meanwhile=None):
     With links expected, the desktop's handlers are replaced, and their records waited for: the
     handler runs on its own and may finish after the program. Relative: the engine's folder is
     named relative to the current folder. Meanwhile: called with the engine's folder and the
-    program's environment while the program runs.
+    program's environment while the program runs. Before: called just before the program starts.
     """
     scratch = tempfile.mkdtemp()
     try:
@@ -90,6 +95,8 @@ def run(script, links_expected=0, relative=False, meanwhile=None):
                                 text=True).stdout.strip()
         environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
                            else folder)
+        if before:
+            before()
         with open(os.path.join(scratch, "errors"), "w+") as errors:
             running = subprocess.Popen(["timeout", "120", "wine", program], env=environment,
                                        cwd=scratch, stdout=subprocess.DEVNULL, stderr=errors)
@@ -476,9 +483,8 @@ def older_runtime():
     check(len(answers) == 1 and answers[0].get("status") == 200, f"answers: {answers}")
 
 
-def windows_and_crashes():
+def crashes():
     status, record, _ = run([
-        {"event": "new-window", "uri": "https://example.com/popup"},
         {"event": "process-failed", "kind": 1},
         {"event": "message", "source": home, "json": call("greet", {"name": "Ada"}, id=1)},
         {"event": "process-failed", "kind": 4},
@@ -488,8 +494,6 @@ def windows_and_crashes():
         {"event": "close"},
     ])
     check(status == 0, f"exit status {status}")
-    opened = [entry for entry in record if entry.get("answer") == "new-window"]
-    check(opened == [{"answer": "new-window", "handled": True}], f"new window: {opened}")
     check(len(calls(record, "CreateCoreWebView2Controller")) == 1, "another web view was made")
     check(len(calls(record, "Reload")) == 1, f"reloads: {calls(record, 'Reload')}")
     expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
@@ -685,6 +689,199 @@ def context_menu():
                  'plugin:webview|internal_toggle_devtools: the developer tools of web view '
                  '"main" are switched off')
     check(not calls(record, "OpenDevToolsWindow"), "the developer tools were opened")
+
+
+def popups():
+    app_page = APP + "/index.html"
+    start = "https://login.example.com/start"
+    status, record, _ = run([
+        {"event": "new-window", "uri": start,
+         "features": {"left": 10, "top": 20, "width": 300, "height": 100}},
+        {"event": "wait-for-call", "call": "Deferral.Complete", "count": 1},
+        {"event": "popup-window"},
+        {"event": "popup-title", "title": "Sign in"},
+        # Whatever it shows, a popup's page is remote: the app's own page gets no grant there.
+        {"event": "commit", "view": "popup", "uri": app_page},
+        {"event": "message", "view": "popup", "source": app_page,
+         "json": call("greet", {"name": "Ada"}, id=1)},
+        # One level deep: the popup's own window.open opens nothing, not even the engine's.
+        {"event": "new-window", "view": "popup", "uri": "https://example.com/deeper"},
+        # Nor does a script's own, unasked by the user.
+        {"event": "new-window", "uri": "https://ads.example.com/", "script": True},
+        {"event": "popup-close"},
+        {"event": "wait-for-call", "call": "Controller.Close", "count": 1},
+        {"event": "popup-window"},
+        # Another popup, open as the main window closes: the program still ends with 0.
+        {"event": "new-window", "uri": "https://example.com/second"},
+        {"event": "wait-for-call", "call": "Deferral.Complete", "count": 2},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    check(program_errors == [], f"errors: {program_errors}")
+    answers = [(entry["handled"], entry["new_window"]) for entry in record
+               if entry.get("answer") == "new-window"]
+    check(answers == [(True, True), (True, False), (True, False), (True, True)],
+          f"new windows: {answers}")
+    made = calls(record, "CreateCoreWebView2Controller")
+    check([entry.get("view") for entry in made] == [None, "popup", "popup"],
+          f"web views made: {made}")
+    given = calls(record, "put_NewWindow")
+    check(len(given) == 2 and all(entry == {"call": "put_NewWindow", "given": True,
+                                            "scripts_added": 1, "loaded": False, "handlers": []}
+                                  for entry in given), f"new windows given: {given}")
+    # The bridge first, completed; then the web view goes to the engine; then its handlers and
+    # filters; and only then may the engine go on.
+    first = [(i, entry) for i, entry in enumerate(record) if entry.get("view") == "popup"
+             and i < index_of(record, "Deferral.Complete")]
+    script = next((i for i, entry in first
+                   if entry["call"] == "AddScriptToExecuteOnDocumentCreated"), None)
+    watched = {"add_WebMessageReceived", "add_WebResourceRequested", "add_NewWindowRequested",
+               "add_DocumentTitleChanged", "add_WindowCloseRequested",
+               "AddWebResourceRequestedFilterWithRequestSourceKinds"}
+    handlers = [(i, entry["call"]) for i, entry in first if entry["call"] in watched]
+    given_at = index_of(record, "put_NewWindow")
+    check(script is not None and given_at is not None and script < given_at and
+          {call for _, call in handlers} == watched and min(handlers)[0] > given_at,
+          f"popup set up in the order: script {script}, given {given_at}, handlers {handlers}")
+    check(not [entry for entry in calls(record, "Navigate") if entry.get("view")],
+          "the host loaded the popup's page itself")
+    windows = [entry for entry in record if entry.get("answer") == "popup-window"]
+    check(len(windows) == 2, f"popup windows: {windows}")
+    if len(windows) == 2:
+        shown, closed = windows
+        left, top = shown["work_area"][:2]
+        # Its page's size, no smaller than the smallest popup, where it asked to be.
+        check(shown["exists"] and shown["owned"] and shown["client"] == [300, 150] and
+              shown["at"] == [max(left, 10), max(top, 20)], f"the popup's window: {shown}")
+        check(shown["title"] == start, f"the title before the page gave one: {shown['title']}")
+        check(not closed["exists"], "the popup's window.close() left its window open")
+    titles = [entry["title"] for entry in record if entry.get("answer") == "popup-title"]
+    check(titles == ["Sign in"], f"titles: {titles}")
+    expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
+    closed = [entry.get("view") for entry in calls(record, "Controller.Close")]
+    check(closed == ["popup", "popup", None], f"web views closed: {closed}")
+
+
+def windows_folder(variable):
+    """A folder of the Wine prefix's user, as the program finds it, on this side."""
+    shown = subprocess.run(["wine", "cmd", "/c", f"echo %{variable}%"], capture_output=True,
+                           text=True).stdout.strip()
+    return subprocess.run(["winepath", "-u", shown], capture_output=True,
+                          text=True).stdout.strip()
+
+
+def permissions():
+    answers_file = os.path.join(windows_folder("APPDATA"), identifier, "permissions.json")
+    if os.path.exists(answers_file):
+        os.remove(answers_file)
+    site = urlsplit(home).hostname
+    status, record, _ = run([
+        # Another site, even for what the home site may be asked: refused without a prompt.
+        {"event": "permission", "uri": "https://elsewhere.example/", "kind": 2},
+        # The home site, for what no site is asked (location): refused without a prompt.
+        {"event": "permission", "uri": home + "map", "kind": 3},
+        {"event": "permission", "uri": home + "call", "kind": 2},
+        {"event": "dialog", "press": "Allow"},
+        {"event": "wait-for-call", "call": "PermissionDeferral.Complete", "count": 1},
+        # Answered before: granted without a prompt.
+        {"event": "permission", "uri": home, "kind": 2},
+        {"event": "permission", "uri": home, "kind": 1},
+        {"event": "dialog", "press": "Deny"},
+        {"event": "wait-for-call", "call": "PermissionDeferral.Complete", "count": 2},
+        # Closed unanswered: refused this once, and nothing kept.
+        {"event": "permission", "uri": home, "kind": 4},
+        {"event": "dialog"},
+        {"event": "wait-for-call", "call": "PermissionDeferral.Complete", "count": 3},
+        {"event": "close"},
+    ])
+    check(status == 0, f"exit status {status}")
+    check(program_errors == [], f"errors: {program_errors}")
+    ALLOW, DENY = 1, 2
+    answers = [(entry["state"], entry["deferred"], entry["saves_in_profile"]) for entry in record
+               if entry.get("answer") == "permission"]
+    check(answers == [(DENY, False, False), (DENY, False, False), (ALLOW, True, False),
+                      (ALLOW, False, False), (DENY, True, False), (DENY, True, False)],
+          f"answers: {answers}")
+    dialogs = [entry for entry in record if entry.get("answer") == "dialog"]
+    check(len(dialogs) == 3, f"prompts: {dialogs}")
+    asked = ["use your camera", "use your microphone", "show notifications"]
+    for dialog, what in zip(dialogs, asked):
+        texts = dialog["texts"]
+        product = dialog["title"]
+        check(f"Allow {site} to {what}?" in texts and
+              f"{product} remembers your answer for this site." in texts and
+              {"Allow", "Deny"} <= set(texts) and dialog.get("default") == "Deny" and
+              dialog.get("pressed", True), f"the prompt: {dialog}")
+    kept = None
+    if os.path.exists(answers_file):
+        with open(answers_file) as file:
+            kept = json.load(file)
+    check(kept == {"version": 1, "origins": {home_origin: {"camera": "allow",
+                                                            "microphone": "deny"}}},
+          f"answers kept: {kept}")
+
+
+def downloads():
+    folder = os.path.join(windows_folder("USERPROFILE"), "Downloads")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(folder):
+        if name.startswith("quarterly"):
+            os.remove(os.path.join(folder, name))
+    engine_choice = "C:\\engine\\choice\\"
+    status, record, _ = run([
+        # The server's name for it is no file name for Windows: the dialog offers a clean one,
+        # and the file keeps the characters that Windows allows, in no code page or in any.
+        {"event": "download", "path": engine_choice + "quarterly-季度:report?.pdf",
+         "content": "%PDF"},
+        {"event": "dialog", "press": "Save"},
+        {"event": "dialog", "press": "Close"},
+        # Cancelled: nothing saved.
+        {"event": "download", "path": engine_choice + "quarterly-cancelled.pdf", "content": "x"},
+        {"event": "dialog"},
+        # Broken off: what was written goes, and the user is told.
+        {"event": "download", "path": engine_choice + "quarterly-broken.pdf", "content": "%P",
+         "interrupt": 14},
+        {"event": "dialog", "press": "Save"},
+        {"event": "dialog", "press": "Close"},
+        # A file of that name is there: the user is asked before it is replaced.
+        {"event": "download", "path": engine_choice + "quarterly-old.pdf", "content": "new"},
+        {"event": "dialog", "press": "Save"},
+        {"event": "dialog", "press": "Yes"},
+        {"event": "dialog", "press": "Close"},
+        {"event": "close"},
+    ], before=lambda: write(os.path.join(folder, "quarterly-old.pdf"), "old"))
+    check(status == 0, f"exit status {status}")
+    check(program_errors == [], f"errors: {program_errors}")
+    answers = [(entry["cancel"], entry["handled"], entry["deferred"]) for entry in record
+               if entry.get("answer") == "download"]
+    check(answers == [(False, True, True), (True, True, True), (False, True, True),
+                      (False, True, True)], f"answers: {answers}")
+    dialogs = [entry for entry in record if entry.get("answer") == "dialog"]
+    check(len(dialogs) == 8, f"dialogs: {dialogs}")
+    if len(dialogs) == 8:
+        save, saved, cancelled, _, broken, _, replace, _ = dialogs
+        check(any("replace" in text for text in replace["texts"]) and replace.get("pressed"),
+              f"the question before replacing a file: {replace}")
+        check(save["title"] == "Save File" and cancelled["title"] == "Save File",
+              f"save dialogs: {save['title']}, {cancelled['title']}")
+        check(any(" was saved in " in text for text in saved["texts"]) and
+              {"Open", "Show in Folder", "Close"} <= set(saved["texts"]),
+              f"the notice of a saved file: {saved}")
+        check({"Open", "Show in Folder"}.isdisjoint(broken["texts"]) and "Close" in
+              broken["texts"], f"the notice of a failed download: {broken}")
+    written = sorted(os.listdir(folder))
+    written = [name for name in written if name.startswith("quarterly")]
+    offered = [name for name in written if name != "quarterly-old.pdf"]
+    check(len(written) == 2 and len(offered) == 1 and ":" not in offered[0] and
+          "?" not in offered[0] and "季度" in offered[0] and offered[0].endswith(".pdf"),
+          f"files in the download folder: {written}")
+    for name, content in zip(offered + ["quarterly-old.pdf"], ["%PDF", "new"]):
+        with open(os.path.join(folder, name)) as file:
+            check(file.read() == content, f"the content of {name}")
+    # The engine wrote under a temporary name beside the final one, never under the final one.
+    paths = [entry["path"] for entry in calls(record, "Download.put_ResultFilePath")]
+    check(len(paths) == 3 and all(not path.endswith(".pdf") and "\\Downloads\\" in path
+                                  for path in paths), f"paths given to the engine: {paths}")
 
 
 def png(width, height, rgba):
@@ -1002,9 +1199,11 @@ def groups():
 
 {"startup": startup, "bridge": bridge, "frame_navigation": frame_navigation,
  "resources": resources, "older_runtime": older_runtime,
- "windows_and_crashes": windows_and_crashes, "second_launch": second_launch,
+ "crashes": crashes, "second_launch": second_launch,
  "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit,
- "failed_loads": failed_loads, "context_menu": context_menu, "groups": groups}[scenario]()
+ "failed_loads": failed_loads, "context_menu": context_menu, "groups": groups,
+ "popups": popups, "permissions": permissions,
+ "downloads": downloads}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

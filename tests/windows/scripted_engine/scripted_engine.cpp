@@ -19,7 +19,35 @@
 //   a frame with "refuse-navigation-handler": true refuses the host's handler for its
 //   navigations
 //   {"event": "resource", "uri": URI}                       a request matching a filter
-//   {"event": "new-window", "uri": URI}                     window.open or a link to a new window
+//   {"event": "new-window", "uri": URI, "features": {"left": X, "top": Y, "width": W,
+//    "height": H}, "script": B}                             window.open or a link to a new window,
+//                                                           with the features given (each
+//                                                           optional), by a script of its own
+//                                                           when B; a deferral the host takes
+//                                                           holds it until completed, and a web
+//                                                           view given as the new window is then
+//                                                           shown the URI, as the popup
+//   {"event": "popup-title", "title": T}                    the popup's page changes its title;
+//                                                           the window's title is written down
+//   {"event": "popup-close"}                                the popup's page calls window.close()
+//   {"event": "popup-window"}                               writes down the popup's window: there
+//                                                           still, its place, client size, owner
+//                                                           and title, and the work area
+//   {"event": "permission", "uri": URI, "kind": K}         the document at URI asks for a
+//                                                           permission of kind K; the answer
+//                                                           is written down once given (after
+//                                                           a deferral the host takes, if any)
+//   {"event": "download", "path": PATH, "content": TEXT, "interrupt": REASON}
+//                                                           a download starts, which the engine
+//                                                           would save at PATH; once the host
+//                                                           has answered (after its deferral,
+//                                                           if it took one) the answer is
+//                                                           written down, and unless cancelled
+//                                                           TEXT is written where the host said
+//                                                           and the download completes, or with
+//                                                           REASON is interrupted
+//   events of the top document with "view": "popup" (message, commit, new-window) happen in
+//   the popup's web view; what the host does to it is written down with "view": "popup"
 //   {"event": "navigation-completed", "success": B, "status": N, "http": CODE}
 //                                                           the top document's navigation ends;
 //                                                           "http" only when a server answered
@@ -168,6 +196,13 @@ const IID kContextMenuArgs = iid(L"a1d309ee-c03f-11eb-8529-0242ac130003");
 const IID kContextMenuItems = iid(L"f562a2f5-c415-45cf-b909-d4b7c1e276d3");
 const IID kContextMenuItem = iid(L"7aed49e3-a93f-497a-811c-749c6b6b6c65");
 const IID kKeyArgs = iid(L"9f760f8a-fb79-42be-9990-7b56900fa9c7");
+const IID kDeferral = iid(L"c10e7f7b-b585-46f0-a623-8befbf3e4ee0");
+const IID kWindowFeatures = iid(L"5eaf559f-b46e-4397-8860-e422f287ff1e");
+const IID kDownloadArgs = iid(L"e99bbe21-43e9-4544-a732-282764eafa60");
+const IID kDownloadOperation = iid(L"3d6b6cf2-afe1-44c7-a995-c65117714336");
+const IID kPermissionArgs = iid(L"973ae2ef-ff18-4894-8fb2-3c758f046810");
+const IID kPermissionArgs2 = iid(L"74d7127f-9de6-4200-8734-42d6fb4ff741");
+const IID kPermissionArgs3 = iid(L"e61670bc-3dce-4177-86d2-c629ae3cb6ac");
 
 // ---- The engine's state ----
 std::wstring source;  // the top document's address
@@ -175,6 +210,25 @@ std::map<std::string, Object*> frames;
 Object* environment = nullptr;
 Object* webview = nullptr;     // the newest; a closed one has its flag set
 Object* controller = nullptr;  // the newest web view's
+// The newest popup's web view, its controller and its window; its address is its text.
+Object* popup = nullptr;
+Object* popup_controller = nullptr;
+HWND popup_window = nullptr;
+// A request for a new window that the host holds with a deferral: the next web view made is
+// the popup's.
+Object* held_new_window = nullptr;
+// A controller made for the popup, as the player is told.
+constexpr WPARAM kPopupController = 2;
+
+std::wstring& shown(Object* view) {
+  return view == popup ? popup->text : source;
+}
+
+// Marks what the host does to the popup's web view or controller.
+json on_view(Object* self, json entry) {
+  if (self && (self == popup || self == popup_controller)) entry["view"] = "popup";
+  return entry;
+}
 
 // The documented IID of each handler, by what it is given for.
 const std::map<std::string, IID>& handler_iids() {
@@ -195,6 +249,11 @@ const std::map<std::string, IID>& handler_iids() {
       {"NavigationCompleted", iid(L"d33a35bf-1c49-4f98-93ab-006e0533fe1c")},
       {"ContextMenuRequested", iid(L"04d3fe1d-ab87-42fb-a898-da241d35b63c")},
       {"AcceleratorKeyPressed", iid(L"b29c7e28-fa79-41a8-8e44-65811c76dcb2")},
+      {"DocumentTitleChanged", iid(L"f5f2b923-953e-4042-9f95-f3a118e1afd4")},
+      {"WindowCloseRequested", iid(L"5c19e9e0-092f-486b-affa-ca8231913039")},
+      {"PermissionRequested", iid(L"15e1c6a3-c72a-4df3-91d7-d097fbec6bfd")},
+      {"DownloadStarting", iid(L"efedc989-c396-41ca-83f7-07f845a55724")},
+      {"StateChanged", iid(L"81336594-7ede-4ba9-bf71-acf0a95b58dd")},
   };
   return iids;
 }
@@ -522,25 +581,31 @@ HRESULT STDMETHODCALLTYPE get_settings(Object*, IUnknown** out) {
 }
 HRESULT STDMETHODCALLTYPE get_source(Object* self, LPWSTR* out) {
   if (late(self, "get_Source")) return E_FAIL;
-  *out = give(source);
+  *out = give(shown(self));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE navigate(Object* self, LPCWSTR uri) {
   if (late(self, "Navigate")) return E_FAIL;
-  record({{"call", "Navigate"}, {"uri", utf8(uri)}});
-  source = uri;
+  record(on_view(self, {{"call", "Navigate"}, {"uri", utf8(uri)}}));
+  shown(self) = uri;
   start_playing();
+  return S_OK;
+}
+// A page's title is the web view's json.
+HRESULT STDMETHODCALLTYPE get_title(Object* self, LPWSTR* out) {
+  if (late(self, "get_DocumentTitle")) return E_FAIL;
+  *out = give(self->json);
   return S_OK;
 }
 
 // The web view's events: an add and a remove method each.
-#define EVENT(event)                                                                     \
-  HRESULT STDMETHODCALLTYPE add_##event(Object* self, IUnknown* handler,                 \
-                                        EventRegistrationToken* token) {                 \
-    return subscribe(#event, self, handler, token, {{"call", "add_" #event}});           \
-  }                                                                                      \
-  HRESULT STDMETHODCALLTYPE remove_##event(Object* self, EventRegistrationToken token) { \
-    return unsubscribe(#event, self, token, {{"call", "remove_" #event}});               \
+#define EVENT(event)                                                                          \
+  HRESULT STDMETHODCALLTYPE add_##event(Object* self, IUnknown* handler,                      \
+                                        EventRegistrationToken* token) {                      \
+    return subscribe(#event, self, handler, token, on_view(self, {{"call", "add_" #event}})); \
+  }                                                                                           \
+  HRESULT STDMETHODCALLTYPE remove_##event(Object* self, EventRegistrationToken token) {      \
+    return unsubscribe(#event, self, token, on_view(self, {{"call", "remove_" #event}}));     \
   }
 EVENT(NavigationStarting)
 EVENT(ProcessFailed)
@@ -550,12 +615,17 @@ EVENT(WebResourceRequested)
 EVENT(FrameCreated)
 EVENT(NavigationCompleted)
 EVENT(ContextMenuRequested)
+EVENT(DocumentTitleChanged)
+EVENT(WindowCloseRequested)
+EVENT(PermissionRequested)
+EVENT(DownloadStarting)
+EVENT(StateChanged)
 #undef EVENT
 
 HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown* done) {
   if (late(self, "AddScriptToExecuteOnDocumentCreated")) return E_FAIL;
   std::string text = utf8(script_text);
-  record({{"call", "AddScriptToExecuteOnDocumentCreated"}, {"script", text}});
+  record(on_view(self, {{"call", "AddScriptToExecuteOnDocumentCreated"}, {"script", text}}));
   // The run key, as the page's bridge holds it: the one 64-digit hex string in quotes.
   for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
     if (at + 65 < text.size() && text[at + 65] == '"' &&
@@ -564,7 +634,8 @@ HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown
       break;
     }
   }
-  PostMessageW(player, WM_APP + 2, 0, reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
+  PostMessageW(player, WM_APP + 2, reinterpret_cast<WPARAM>(self),
+               reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE open_devtools(Object* self) {
@@ -579,7 +650,8 @@ HRESULT STDMETHODCALLTYPE reload(Object* self) {
 }
 HRESULT STDMETHODCALLTYPE post_json(Object* self, LPCWSTR message) {
   if (late(self, "PostWebMessageAsJson")) return E_FAIL;
-  record({{"call", "PostWebMessageAsJson"}, {"json", json::parse(utf8(message), nullptr, false)}});
+  record(on_view(self, {{"call", "PostWebMessageAsJson"},
+                        {"json", json::parse(utf8(message), nullptr, false)}}));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_filter(Object*, LPCWSTR uri, int context) {
@@ -590,11 +662,11 @@ HRESULT STDMETHODCALLTYPE remove_filter(Object*, LPCWSTR uri, int context) {
   record({{"call", "RemoveWebResourceRequestedFilter"}, {"uri", utf8(uri)}, {"context", context}});
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_filter_with_kinds(Object*, LPCWSTR uri, int context, int kinds) {
-  record({{"call", "AddWebResourceRequestedFilterWithRequestSourceKinds"},
-          {"uri", utf8(uri)},
-          {"context", context},
-          {"kinds", static_cast<uint32_t>(kinds)}});
+HRESULT STDMETHODCALLTYPE add_filter_with_kinds(Object* self, LPCWSTR uri, int context, int kinds) {
+  record(on_view(self, {{"call", "AddWebResourceRequestedFilterWithRequestSourceKinds"},
+                        {"uri", utf8(uri)},
+                        {"context", context},
+                        {"kinds", static_cast<uint32_t>(kinds)}}));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE remove_filter_with_kinds(Object*, LPCWSTR uri, int context, int kinds) {
@@ -621,6 +693,8 @@ Object* make_webview() {
                                                   {16, method(remove_NavigationCompleted)},
                                                   {51, method(open_devtools)},
                                                   {8, method(remove_NavigationStarting)},
+                                                  {23, method(add_PermissionRequested)},
+                                                  {24, method(remove_PermissionRequested)},
                                                   {25, method(add_ProcessFailed)},
                                                   {26, method(remove_ProcessFailed)},
                                                   {27, method(add_script)},
@@ -630,12 +704,19 @@ Object* make_webview() {
                                                   {35, method(remove_WebMessageReceived)},
                                                   {44, method(add_NewWindowRequested)},
                                                   {45, method(remove_NewWindowRequested)},
+                                                  {46, method(add_DocumentTitleChanged)},
+                                                  {47, method(remove_DocumentTitleChanged)},
+                                                  {48, method(get_title)},
+                                                  {59, method(add_WindowCloseRequested)},
+                                                  {60, method(remove_WindowCloseRequested)},
                                                   {55, method(add_WebResourceRequested)},
                                                   {56, method(remove_WebResourceRequested)},
                                                   {57, method(add_filter)},
                                                   {58, method(remove_filter)},
                                                   {73, method(add_FrameCreated)},
                                                   {74, method(remove_FrameCreated)},
+                                                  {75, method(add_DownloadStarting)},
+                                                  {76, method(remove_DownloadStarting)},
                                                   {100, method(add_ContextMenuRequested)},
                                                   {101, method(remove_ContextMenuRequested)},
                                                   {123, method(add_filter_with_kinds)},
@@ -667,7 +748,7 @@ HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
       held.push_back(registration.event);
     }
   }
-  record({{"call", "Controller.Close"}, {"still_held", held}});
+  record(on_view(self, {{"call", "Controller.Close"}, {"still_held", held}}));
   view->flag = true;
   return S_OK;
 }
@@ -685,9 +766,240 @@ HRESULT STDMETHODCALLTYPE get_webview(Object* self, IUnknown** out) {
   return S_OK;
 }
 
+// ---- New windows ----
+// The request's web view given as the new window is its item; a held request's deferral, its
+// handler slot.
+HRESULT STDMETHODCALLTYPE new_window_put(Object* self, IUnknown* view) {
+  auto* given = reinterpret_cast<Object*>(view);
+  json held = json::array();
+  for (const auto& [token, registration] : registrations) {
+    if (given && registration.source == given) held.push_back(registration.event);
+  }
+  // What the engine wants of it: the bridge's script in, nothing loaded, no handler yet.
+  record({{"call", "put_NewWindow"},
+          {"given", given != nullptr},
+          {"scripts_added", given ? given->number : 0},
+          {"loaded", given && !given->text.empty()},
+          {"handlers", held}});
+  self->item = view;
+  return S_OK;
+}
+
+// The request answered: a web view given as the new window is shown its address.
+void settle_new_window(Object* args) {
+  json answer = {{"answer", "new-window"}, {"handled", args->flag}, {"new_window", false}};
+  if (auto* given = reinterpret_cast<Object*>(args->item)) {
+    answer["new_window"] = true;
+    given->text = args->text;
+  }
+  record(std::move(answer));
+}
+
+HRESULT STDMETHODCALLTYPE deferral_complete(Object* self) {
+  record({{"call", "Deferral.Complete"}});
+  auto* args = reinterpret_cast<Object*>(self->item);
+  if (held_new_window == args) held_new_window = nullptr;
+  settle_new_window(args);
+  return S_OK;
+}
+
+// Whether the user's action asked for it is a request's second number.
+HRESULT STDMETHODCALLTYPE new_window_by_user(Object* self, BOOL* out) {
+  *out = self->second_number;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE new_window_deferral(Object* self, IUnknown** out) {
+  static const Method* vtable = make_vtable(4, {{3, method(deferral_complete)}});
+  Object* deferral = make_object(vtable, {kDeferral});
+  deferral->item = as_unknown(self);
+  held_new_window = self;
+  *out = as_unknown(deferral);
+  return S_OK;
+}
+
+// The features' values, present or not, are its items' numbers in order: left, top, width,
+// height, each 0 when not given.
+HRESULT STDMETHODCALLTYPE features_has_position(Object* self, BOOL* out) {
+  *out = self->flag;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE features_has_size(Object* self, BOOL* out) {
+  *out = self->second_number != 0;
+  return S_OK;
+}
+template <size_t At>
+HRESULT STDMETHODCALLTYPE feature(Object* self, UINT32* out) {
+  *out = static_cast<UINT32>(self->items[At]->number);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE new_window_features(Object* self, IUnknown** out) {
+  *out = self->handler;
+  return S_OK;
+}
+
+Object* window_features(const json& asked) {
+  static const Method* vtable = make_vtable(13, {{3, method(features_has_position)},
+                                                 {4, method(features_has_size)},
+                                                 {5, method(feature<0>)},
+                                                 {6, method(feature<1>)},
+                                                 {7, method(feature<3>)},
+                                                 {8, method(feature<2>)}});
+  static const Method* value_vtable = make_vtable(3, {});
+  Object* features = make_object(vtable, {kWindowFeatures});
+  for (const char* name : {"left", "top", "width", "height"}) {
+    Object* value = make_object(value_vtable, {});
+    value->number = asked.value(name, 0);
+    features->items.push_back(value);
+  }
+  features->flag = asked.contains("left");
+  features->second_number = asked.contains("width") ? 1 : 0;
+  return features;
+}
+
+// ---- Permissions ----
+// A request's state is its number; whether the engine may keep the answer, its json ("" not
+// said); whether a deferral holds it, its flag.
+HRESULT STDMETHODCALLTYPE permission_kind(Object* self, int* out) {
+  *out = self->second_number;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE permission_put_state(Object* self, int state) {
+  self->number = state;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE permission_put_saves(Object* self, BOOL saves) {
+  self->json = saves ? L"true" : L"false";
+  return S_OK;
+}
+
+void settle_permission(Object* args) {
+  record({{"answer", "permission"},
+          {"state", args->number},
+          {"deferred", args->flag},
+          {"saves_in_profile", args->json.empty() ? json() : json(args->json == L"true")}});
+}
+
+HRESULT STDMETHODCALLTYPE permission_complete(Object* self) {
+  record({{"call", "PermissionDeferral.Complete"}});
+  settle_permission(reinterpret_cast<Object*>(self->item));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE permission_deferral(Object* self, IUnknown** out) {
+  static const Method* vtable = make_vtable(4, {{3, method(permission_complete)}});
+  Object* deferral = make_object(vtable, {kDeferral});
+  deferral->item = as_unknown(self);
+  self->flag = true;
+  *out = as_unknown(deferral);
+  return S_OK;
+}
+
+void ask_permission(Object* view, const json& event) {
+  static const Method* vtable = make_vtable(13, {{3, method(args_text)},
+                                                 {4, method(permission_kind)},
+                                                 {7, method(permission_put_state)},
+                                                 {8, method(permission_deferral)},
+                                                 {12, method(permission_put_saves)}});
+  Object* args = make_object(vtable, {kPermissionArgs, kPermissionArgs2, kPermissionArgs3});
+  args->text = wide(event.at("uri").get<std::string>());
+  args->second_number = event.at("kind").get<int>();
+  raise("PermissionRequested", view, as_unknown(view), as_unknown(args));
+  if (!args->flag) settle_permission(args);
+}
+
+// ---- Downloads ----
+// A download's path is its text; its operation, its item; whether cancelled, its flag; whether
+// handled, its second number; whether a deferral holds it, its number. An operation's state is
+// its number, its interrupt reason its second number, and what it received its bytes.
+HRESULT STDMETHODCALLTYPE download_put_cancel(Object* self, BOOL cancel) {
+  self->flag = cancel;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_put_path(Object* self, LPCWSTR path) {
+  record({{"call", "Download.put_ResultFilePath"}, {"path", utf8(path)}});
+  self->text = path;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_put_handled(Object* self, BOOL handled) {
+  self->second_number = handled;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_received(Object* self, INT64* out) {
+  *out = static_cast<INT64>(self->bytes.size());
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_reason(Object* self, int* out) {
+  *out = self->second_number;
+  return S_OK;
+}
+
+// The host has answered: the engine writes the file where it was told, unless cancelled.
+void settle_download(Object* args) {
+  record({{"answer", "download"},
+          {"cancel", args->flag},
+          {"handled", args->second_number != 0},
+          {"deferred", args->number != 0},
+          {"path", utf8(args->text)}});
+  if (args->flag) return;
+  auto* operation = reinterpret_cast<Object*>(args->item);
+  if (std::FILE* file = _wfopen(args->text.c_str(), L"wb")) {
+    std::fwrite(operation->bytes.data(), 1, operation->bytes.size(), file);
+    std::fclose(file);
+  }
+  operation->number = operation->second_number ? 1 : 2;  // interrupted, or completed
+  raise("StateChanged", operation, as_unknown(operation), static_cast<IUnknown*>(nullptr));
+}
+
+HRESULT STDMETHODCALLTYPE download_complete(Object* self) {
+  record({{"call", "DownloadDeferral.Complete"}});
+  settle_download(reinterpret_cast<Object*>(self->item));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_deferral(Object* self, IUnknown** out) {
+  static const Method* vtable = make_vtable(4, {{3, method(download_complete)}});
+  Object* deferral = make_object(vtable, {kDeferral});
+  deferral->item = as_unknown(self);
+  self->number = 1;
+  *out = as_unknown(deferral);
+  return S_OK;
+}
+
+void start_download(Object* view, const json& event) {
+  static const Method* operation_vtable = make_vtable(22, {{7, method(add_StateChanged)},
+                                                           {8, method(remove_StateChanged)},
+                                                           {13, method(download_received)},
+                                                           {16, method(args_number)},
+                                                           {17, method(download_reason)}});
+  static const Method* vtable = make_vtable(11, {{3, method(args_item)},
+                                                 {5, method(download_put_cancel)},
+                                                 {6, method(args_text)},
+                                                 {7, method(download_put_path)},
+                                                 {9, method(download_put_handled)},
+                                                 {10, method(download_deferral)}});
+  Object* operation = make_object(operation_vtable, {kDownloadOperation});
+  operation->bytes = event.value("content", "");
+  operation->second_number = event.value("interrupt", 0);
+  Object* args = make_object(vtable, {kDownloadArgs});
+  args->text = wide(event.at("path").get<std::string>());
+  args->item = as_unknown(operation);
+  raise("DownloadStarting", view, as_unknown(view), as_unknown(args));
+  if (!args->number) settle_download(args);
+}
+
 // ---- The environment ----
 HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done) {
-  record({{"call", "CreateCoreWebView2Controller"}, {"parent_is_window", IsWindow(parent) != 0}});
+  json entry = {{"call", "CreateCoreWebView2Controller"},
+                {"parent_is_window", IsWindow(parent) != 0}};
+  if (held_new_window) {
+    entry["view"] = "popup";
+    record(std::move(entry));
+    popup_window = parent;
+    PostMessageW(player, WM_APP + 1, kPopupController,
+                 reinterpret_cast<LPARAM>(accept("ControllerCompleted", done)));
+    return S_OK;
+  }
+  record(std::move(entry));
   parent_window = parent;
   bool abort =
       call_counts["CreateCoreWebView2Controller"] == 1 && has_event("close-while-creating");
@@ -695,6 +1007,17 @@ HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done
   PostMessageW(player, WM_APP + 1, abort,
                reinterpret_cast<LPARAM>(accept("ControllerCompleted", done)));
   return S_OK;
+}
+
+const Method* controller_vtable() {
+  static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
+                                                 {6, method(put_bounds)},
+                                                 {12, method(move_focus)},
+                                                 {19, method(add_AcceleratorKeyPressed)},
+                                                 {20, method(remove_AcceleratorKeyPressed)},
+                                                 {24, method(close_controller)},
+                                                 {25, method(get_webview)}});
+  return vtable;
 }
 
 // ---- Playing the script ----
@@ -777,6 +1100,7 @@ void press_key(const json& event) {
 
 void play(const json& event) {
   std::string kind = event.value("event", "");
+  Object* view = event.value("view", "") == "popup" ? popup : webview;
   record({{"event", event}});
   if (json answer = play_window_event(event, parent_window); !answer.is_null()) {
     record(std::move(answer));
@@ -787,7 +1111,7 @@ void play(const json& event) {
     std::wstring message = wide(with_key(event.at("json")).dump());
     Object* args = message_args(wide(event.value("source", "")), message);
     if (kind == "message") {
-      raise("WebMessageReceived", webview, as_unknown(webview), as_unknown(args));
+      raise("WebMessageReceived", view, as_unknown(view), as_unknown(args));
     } else {
       Object* frame = frames.at(event.at("frame").get<std::string>());
       raise("Frame2.WebMessageReceived", frame, as_unknown(frame), as_unknown(args));
@@ -833,12 +1157,44 @@ void play(const json& event) {
     }
     record(answer);
   } else if (kind == "new-window") {
-    static const Method* vtable =
-        make_vtable(11, {{3, method(args_text)}, {6, method(new_window_put_handled)}});
+    static const Method* vtable = make_vtable(11, {{3, method(args_text)},
+                                                   {4, method(new_window_put)},
+                                                   {6, method(new_window_put_handled)},
+                                                   {8, method(new_window_by_user)},
+                                                   {9, method(new_window_deferral)},
+                                                   {10, method(new_window_features)}});
     Object* args = make_object(vtable, {kNewWindowArgs});
     args->text = wide(event.at("uri").get<std::string>());
-    raise("NewWindowRequested", webview, as_unknown(webview), as_unknown(args));
-    record({{"answer", "new-window"}, {"handled", args->flag}});
+    args->handler = as_unknown(window_features(event.value("features", json::object())));
+    args->second_number = event.value("script", false) ? 0 : 1;
+    raise("NewWindowRequested", view, as_unknown(view), as_unknown(args));
+    if (held_new_window != args) settle_new_window(args);
+  } else if (kind == "download") {
+    start_download(view, event);
+  } else if (kind == "permission") {
+    ask_permission(view, event);
+  } else if (kind == "popup-title") {
+    popup->json = wide(event.at("title").get<std::string>());
+    raise("DocumentTitleChanged", popup, as_unknown(popup), static_cast<IUnknown*>(nullptr));
+    wchar_t title[256] = L"";
+    GetWindowTextW(popup_window, title, 256);
+    record({{"answer", kind}, {"title", utf8(title)}});
+  } else if (kind == "popup-close") {
+    raise("WindowCloseRequested", popup, as_unknown(popup), static_cast<IUnknown*>(nullptr));
+  } else if (kind == "popup-window") {
+    RECT outer{}, client{}, work{};
+    GetWindowRect(popup_window, &outer);
+    GetClientRect(popup_window, &client);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    wchar_t title[256] = L"";
+    GetWindowTextW(popup_window, title, 256);
+    record({{"answer", kind},
+            {"exists", IsWindow(popup_window) != FALSE},
+            {"at", {outer.left, outer.top}},
+            {"client", {client.right, client.bottom}},
+            {"owned", GetWindow(popup_window, GW_OWNER) == parent_window},
+            {"title", utf8(title)},
+            {"work_area", {work.left, work.top, work.right, work.bottom}}});
   } else if (kind == "navigation-completed") {
     static const Method* vtable = make_vtable(
         7, {{3, method(args_flag)}, {4, method(args_number)}, {6, method(args_second_number)}});
@@ -865,7 +1221,7 @@ void play(const json& event) {
     args->text = wide(event.at("uri").get<std::string>());
     raise("NavigationStarting", webview, as_unknown(webview), as_unknown(args));
   } else if (kind == "commit") {
-    source = wide(event.at("uri").get<std::string>());
+    shown(view) = wide(event.at("uri").get<std::string>());
   } else if (kind == "resize" || kind == "dpi-changed") {
     int width = event.at("width").get<int>(), height = event.at("height").get<int>();
     if (kind == "resize") {
@@ -910,18 +1266,16 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_APP + 1: {  // the controller is ready, or its window closed first (wparam)
       auto* done = reinterpret_cast<IUnknown*>(lparam);
-      if (wparam) {
+      if (wparam == kPopupController) {
+        popup_controller = make_object(controller_vtable(), {kController});
+        popup = make_webview();
+        popup_controller->item = as_unknown(popup);
+        invoke(done, S_OK, as_unknown(popup_controller));
+      } else if (wparam) {
         record({{"answer", "controller"}, {"result", "E_ABORT"}});
         invoke(done, E_ABORT, static_cast<IUnknown*>(nullptr));
       } else {
-        static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
-                                                       {6, method(put_bounds)},
-                                                       {12, method(move_focus)},
-                                                       {19, method(add_AcceleratorKeyPressed)},
-                                                       {20, method(remove_AcceleratorKeyPressed)},
-                                                       {24, method(close_controller)},
-                                                       {25, method(get_webview)}});
-        controller = make_object(vtable, {kController});
+        controller = make_object(controller_vtable(), {kController});
         webview = make_webview();
         controller->item = as_unknown(webview);
         invoke(done, S_OK, as_unknown(controller));
@@ -929,8 +1283,9 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       done->Release();
       return 0;
     }
-    case WM_APP + 2: {  // a script was added
+    case WM_APP + 2: {  // a script was added to the web view wparam
       auto* done = reinterpret_cast<IUnknown*>(lparam);
+      ++reinterpret_cast<Object*>(wparam)->number;
       invoke(done, S_OK, L"script-1");
       done->Release();
       return 0;

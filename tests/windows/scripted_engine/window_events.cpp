@@ -74,6 +74,76 @@ HWND shown_popup() {
   return popup && IsWindowVisible(popup) ? popup : nullptr;
 }
 
+// A dialog box of this thread on the screen, as a task dialog or a common dialog shows.
+HWND shown_dialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t type[16] = {};
+        GetClassNameW(window, type, 16);
+        if (std::wstring(type) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring text_of(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 511);
+  return text;
+}
+
+// The dialog's controls that show a text, with their texts.
+std::vector<std::pair<HWND, std::wstring>> texts_of(HWND dialog) {
+  std::vector<std::pair<HWND, std::wstring>> texts;
+  EnumChildWindows(
+      dialog,
+      [](HWND control, LPARAM texts) {
+        std::wstring text = text_of(control);
+        if (!text.empty() && IsWindowVisible(control)) {
+          reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(texts)->emplace_back(
+              control, text);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+json play_dialog(const json& event) {
+  HWND dialog = shown_dialog();
+  auto texts = texts_of(dialog);
+  json answer = {{"answer", "dialog"},
+                 {"title", keel::system::to_utf8(text_of(dialog))},
+                 {"texts", json::array()}};
+  for (const auto& [control, text] : texts)
+    answer["texts"].push_back(keel::system::to_utf8(text));
+  LRESULT default_id = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+  if (HIWORD(default_id) == DC_HASDEFID) {
+    answer["default"] = keel::system::to_utf8(text_of(GetDlgItem(dialog, LOWORD(default_id))));
+  }
+  if (!event.contains("press")) {
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return answer;
+  }
+  std::wstring press = keel::system::to_wide(event.at("press").get<std::string>());
+  for (const auto& [control, text] : texts) {
+    std::wstring label = text;
+    // A button's mnemonic marker is not part of what it says.
+    std::erase(label, L'&');
+    if (label != press) continue;
+    answer["pressed"] = true;
+    PostMessageW(control, BM_CLICK, 0, 0);
+    return answer;
+  }
+  answer["pressed"] = false;
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  return answer;
+}
+
 std::vector<json> keys_seen;
 
 LRESULT CALLBACK watch_keys(int code, WPARAM remove, LPARAM message) {
@@ -119,6 +189,7 @@ json play_window_event(const json& event, HWND window) {
     return {{"answer", kind}};
   }
   if (kind == "keys-seen") return {{"answer", kind}, {"keys", keys_seen}};
+  if (kind == "dialog") return play_dialog(event);
   if (kind == "tray-icons") return {{"answer", kind}, {"count", tray_icons().size()}};
   if (kind == "taskbar-restart") {
     // As Explorer starting again: the icons it showed are gone, and it says it is there.
@@ -152,6 +223,7 @@ json play_window_event(const json& event, HWND window) {
 bool window_event_waits(const json& event) {
   std::string kind = event.value("event", "");
   if (kind == "keys-seen") return keys_seen.size() < event.value("count", size_t{0});
+  if (kind == "dialog") return !shown_dialog();
   return kind == "popup-keys" && !shown_popup();
 }
 

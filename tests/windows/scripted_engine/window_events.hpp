@@ -22,6 +22,10 @@ namespace scripted {
 //                                              area shows (Wine's own, as no desktop runs)
 //   {"event": "tray-click", "button": B}       clicks the first of them with B ("left",
 //                                              "middle" or "right")
+//   {"event": "dialog", "press": TEXT}         waits for a dialog box of the program to show,
+//                                              writes down its title, its texts and its
+//                                              default button, then presses its button TEXT;
+//                                              with no TEXT, closes it unanswered
 //   {"event": "taskbar-restart"}               as Explorer starting again: takes the program's
 //                                              icons out of the area, and tells the program
 //                                              that the taskbar is there
