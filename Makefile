@@ -1,5 +1,5 @@
 # The two entry points of README.md. Both install what they need first.
-.PHONY: deps build run test unit asan fuzz live bench package windows
+.PHONY: deps build run test unit asan fuzz live bench soak package windows
 
 deps:
 	@tools/install-deps.sh
@@ -37,6 +37,12 @@ test: deps
 # The Debian package, in build/dev: corvane_1.0.0_<arch>.deb
 package: build
 	cmake --build --preset dev --target package
+
+# Hours of use in minutes, on a private Xvfb display; not part of `make test`. CYCLES=n sets how
+# many cycles (the default takes about 10 minutes here).
+soak: build
+	cmake --build --preset dev --target soak_bench
+	tests/live/with-xvfb.sh build/dev/bench/soak/soak_bench $(CYCLES)
 
 bench: deps
 	cmake --preset bench

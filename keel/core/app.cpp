@@ -104,9 +104,17 @@ bool App::deliver_to_webview(const bridge::Caller& listener, uint64_t callback_i
 }
 
 void App::page_left(std::string_view webview_label) {
-  events_.drop_webview(webview_label);
-  resources_.drop_webview(webview_label);
-  channels_.drop_webview(webview_label);
+  documents_left({webview_label});
+}
+
+void App::frame_document_left(std::string_view webview_label, uint64_t frame) {
+  documents_left({webview_label, frame});
+}
+
+void App::documents_left(const bridge::Departure& gone) {
+  events_.drop(gone);
+  resources_.drop(gone);
+  channels_.drop(gone);
 }
 
 void App::launched_again() {

@@ -24,6 +24,10 @@
 
 namespace keel {
 
+namespace testing {
+struct AppTables;
+}
+
 // The running application's state: the context, the plug-ins and the command handler.
 class App final : public Runtime {
  public:
@@ -82,13 +86,20 @@ class App final : public Runtime {
   // Called by the backend when the page in a web view goes, to another document or with its
   // web view: what the page held in the shell goes with it.
   void page_left(std::string_view webview_label);
+  // Called by the backend when an iframe's document goes (the frame navigates or is removed)
+  // while its page stays; `frame` is the frame id its calls carried.
+  void frame_document_left(std::string_view webview_label, uint64_t frame);
   // Called by the backend when a delivery found the caller's document no longer shown in its
   // frame: the caller's listeners go, so that nothing more is sent for them.
   void caller_left(const bridge::Caller& caller);
 
  private:
+  // Reads the per-page tables; defined only by keel's own tests and benchmarks.
+  friend struct testing::AppTables;
+
   // A line on stderr for each window setting the backend would ignore.
   void warn_of_ignored_window_settings() const;
+  void documents_left(const bridge::Departure& gone);
 
   Context context_;
   // What the built-in groups keep for pages; declared first, as the groups refer to it.

@@ -45,6 +45,12 @@ inline constexpr char kReplyRead[] = "(b&s)";
 // The answer to a call without this run's key: no parameters, and the page is told nothing.
 inline constexpr char kDiscarded[] = "keel:discarded";
 
+// An iframe's document has gone, web process to UI process, unanswered: the frame's identifier.
+// Sent where the page's calls go, so that it comes after every call of that document and before
+// any of the next one's.
+inline constexpr char kDocumentLeft[] = "keel:document-left";
+inline constexpr char kDocumentLeftType[] = "(t)";
+
 // An event for a page callback, UI process to web process: the id of the frame that registered
 // the listener, the origin its document had then, and the script that runs the callback.
 inline constexpr char kRunCallback[] = "keel:run-callback";

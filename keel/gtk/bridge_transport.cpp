@@ -52,7 +52,7 @@ GVariant* extension_setup(App& app) {
 }
 
 struct ViewLabels {
-  bridge::Bridge* bridge;
+  App* app;
   std::string window;
   std::string webview;
   window::WindowKind window_kind;
@@ -99,6 +99,24 @@ bool is_invoke(GVariant* params) {
   g_variant_unref(inner);
   g_variant_unref(body);
   return known_body;
+}
+
+// The frame whose document left, from a notice's parameters, and what that document held goes.
+void document_left(const ViewLabels& labels, GVariant* params) {
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(protocol::kDocumentLeftType))) return;
+  guint64 frame = 0;
+  g_variant_get(params, protocol::kDocumentLeftType, &frame);
+  labels.app->frame_document_left(labels.webview, frame);
+}
+
+void take_document_left(const ViewLabels& labels, std::string_view body) {
+  GBytes* bytes = g_bytes_new(body.data(), body.size());
+  GVariant* params = g_variant_ref_sink(
+      g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kDocumentLeftType), bytes, FALSE));
+  g_bytes_unref(bytes);
+  // Bytes that are no such notice read as one with no frame of theirs.
+  if (g_variant_is_normal_form(params)) document_left(labels, params);
+  g_variant_unref(params);
 }
 
 // The UI end of a page's channel (see protocol::kOpenChannel). Calls on it are the web view's
@@ -179,6 +197,9 @@ class Channel {
     while ((next = bridge::channel::next_frame(std::string_view(in_).substr(used))).frame) {
       used += next.frame->size;
       if (next.frame->kind == bridge::channel::Kind::call) take_call(*next.frame);
+      if (next.frame->kind == bridge::channel::Kind::document_left) {
+        take_document_left(labels_, next.frame->body);
+      }
     }
     in_.erase(0, used);
     return !closed && !next.broken;
@@ -193,7 +214,7 @@ class Channel {
     std::weak_ptr<Channel> self = open_channels.at(this);
     bool answered =
         is_invoke(params) &&
-        labels_.bridge->handle(decode(params, labels_), [self, number](Response response) {
+        labels_.app->bridge().handle(decode(params, labels_), [self, number](Response response) {
           if (auto channel = self.lock()) {
             channel->send(number, bridge::channel::Kind::answer, reply_variant(response));
           }
@@ -289,15 +310,20 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, ViewLa
     }
     return TRUE;
   }
+  if (std::strcmp(webkit_user_message_get_name(message), protocol::kDocumentLeft) == 0) {
+    document_left(*labels, webkit_user_message_get_parameters(message));
+    return TRUE;
+  }
   if (std::strcmp(webkit_user_message_get_name(message), protocol::kInvoke) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
   if (!is_invoke(params)) return FALSE;
 
   g_object_ref(message);
-  bool answered = labels->bridge->handle(decode(params, *labels), [message](Response response) {
-    send_reply(message, response);
-    g_object_unref(message);
-  });
+  bool answered =
+      labels->app->bridge().handle(decode(params, *labels), [message](Response response) {
+        send_reply(message, response);
+        g_object_unref(message);
+      });
   if (!answered) {
     // Lets the web process forget the call; the page is told nothing.
     webkit_user_message_send_reply(message, webkit_user_message_new(protocol::kDiscarded, nullptr));
@@ -330,11 +356,11 @@ void load_bridge_extension(WebKitWebContext* context, const std::filesystem::pat
                    &app);
 }
 
-void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
+void connect_bridge(WebKitWebView* view, App& app, const std::string& window_label,
                     const std::string& webview_label, window::WindowKind window_kind) {
   g_signal_connect_data(
       view, "user-message-received", G_CALLBACK(on_user_message),
-      new ViewLabels{&bridge, window_label, webview_label, window_kind},
+      new ViewLabels{&app, window_label, webview_label, window_kind},
       [](gpointer labels, GClosure*) { delete static_cast<ViewLabels*>(labels); },
       GConnectFlags(0));
 }

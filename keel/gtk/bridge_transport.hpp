@@ -21,8 +21,9 @@ std::variant<std::filesystem::path, Error> find_bridge_extension();
 void load_bridge_extension(WebKitWebContext* context, const std::filesystem::path& folder,
                            App& app);
 
-// Carries the command requests of `view`'s pages to the bridge and the replies back.
-void connect_bridge(WebKitWebView* view, bridge::Bridge& bridge, const std::string& window_label,
+// Carries the command requests of `view`'s pages to the app's bridge and the replies back, and
+// tells the app when an iframe's document goes.
+void connect_bridge(WebKitWebView* view, App& app, const std::string& window_label,
                     const std::string& webview_label, window::WindowKind window_kind);
 
 }  // namespace keel::gtk

@@ -235,7 +235,7 @@ void GtkBackend::show_webview(GtkWindow* window, const WindowConfig& config) {
 
 void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string& label,
                       window::WindowKind kind) {
-  connect_bridge(view, app_.bridge(), label, label, kind);
+  connect_bridge(view, app_, label, label, kind);
   error_pages_.watch(view);
   show_notifications_on_desktop(view, app_.context().config.identifier);
   trim_context_menus(view);

@@ -53,8 +53,9 @@ bool FrameTracker::follow(uint64_t id, Frame& tracked, const ComPtr<ICoreWebView
                 EngineText uri;
                 bool named = args && SUCCEEDED(args->get_Uri(uri.put()));
                 auto target = named ? Url::parse(uri.utf8()) : std::nullopt;
-                documents_.navigating(
+                auto gone = documents_.navigating(
                     id, target ? target->origin() : std::string(bridge::kOpaqueOrigin));
+                if (gone) on_document_left_(*gone);
                 return S_OK;
               }))) ||
       FAILED(tracked.handlers.add(messaging, &ICoreWebView2Frame::add_Destroyed,
@@ -92,7 +93,7 @@ bool FrameTracker::follow(uint64_t id, Frame& tracked, const ComPtr<ICoreWebView
 void FrameTracker::drop(uint64_t id) {
   // Its handlers are removed with it, the one running now included.
   frames_.erase(id);
-  documents_.remove_frame(id);
+  if (auto gone = documents_.remove_frame(id)) on_document_left_(*gone);
 }
 
 bool FrameTracker::post(uint64_t document, const std::wstring& message) {

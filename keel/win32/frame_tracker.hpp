@@ -25,10 +25,15 @@ class FrameTracker {
   // A web message from the iframe with key `frame`.
   using OnMessage = std::function<void(ICoreWebView2WebMessageReceivedEventArgs*, uint64_t frame)>;
 
+  // The document numbered `document` has gone: its frame navigated or was destroyed.
+  using OnDocumentLeft = std::function<void(uint64_t document)>;
+
   // Documents are numbered from `first_document`: the web view keeps lower numbers for its top
   // document.
-  FrameTracker(uint64_t first_document, OnMessage on_message)
-      : on_message_(std::move(on_message)), documents_(first_document) {}
+  FrameTracker(uint64_t first_document, OnMessage on_message, OnDocumentLeft on_document_left)
+      : on_message_(std::move(on_message)),
+        on_document_left_(std::move(on_document_left)),
+        documents_(first_document) {}
 
   // Follows the iframes of `webview`, and theirs where the runtime tells of them.
   void watch(const Microsoft::WRL::ComPtr<ICoreWebView2>& webview);
@@ -54,6 +59,7 @@ class FrameTracker {
   void drop(uint64_t id);
 
   OnMessage on_message_;
+  OnDocumentLeft on_document_left_;
   EventSubscriptions handlers_;
   std::map<uint64_t, Frame> frames_;
   bridge::FrameDocuments documents_;

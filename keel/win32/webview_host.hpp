@@ -150,8 +150,12 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // A caller is named by its document's number: kTopDocument for the top document, which is
   // followed by its origin, and frames_' numbers for those of iframes.
   static constexpr uint64_t kTopDocument = 1;
-  FrameTracker frames_{kTopDocument + 1, [this](ICoreWebView2WebMessageReceivedEventArgs* args,
-                                                uint64_t frame) { on_message(args, frame); }};
+  FrameTracker frames_{
+      kTopDocument + 1,
+      [this](ICoreWebView2WebMessageReceivedEventArgs* args, uint64_t frame) {
+        on_message(args, frame);
+      },
+      [this](uint64_t document) { app_.frame_document_left(config_.label, document); }};
   AppHost app_host_{app_.context(), config_.url};
   PermissionRequests permissions_;
   Downloads downloads_{app_, window_, loop_};

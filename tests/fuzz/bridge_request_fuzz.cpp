@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   if (answered != keyed || replies != (keyed ? 1 : 0)) std::abort();
   // Listeners and resources go as when the page navigates; the channel stays, with data.
-  shell.events.drop_webview("main");
-  shell.resources.drop_webview("main");
+  shell.events.drop({"main"});
+  shell.resources.drop({"main"});
   shell.channels.push(shell.channel, {"queued"});
   return 0;
 }

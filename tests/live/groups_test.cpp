@@ -179,6 +179,60 @@ json poll(live::KeelHost& host, const std::string& script,
   return seen;
 }
 
+// An iframe's document takes what it held in the shell when it goes, removed or navigated away,
+// while its page and what the page holds stay.
+TEST(Groups, WhatAnIframesDocumentHeldGoesWithIt) {
+  auto host = std::make_unique<live::KeelHost>(
+      "main", kPage,
+      std::vector<std::pair<std::string, std::string>>{
+          {kPage, "<!doctype html><meta charset='utf-8'><title>groups</title><p>groups</p>"},
+          {"/frame.html", "<!doctype html><p>frame</p>"},
+          {"/next.html", "<!doctype html><p>next</p>"}});
+  host->wait_loaded("keel://localhost" + kPage);
+  // Each document decodes an image and listens to an event through its own bridge.
+  host->run(R"js(
+    window.hold = async (bridge) => {
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = 1;
+      canvas.getContext("2d").fillRect(0, 0, 1, 1);
+      const blob = await new Promise((done) => canvas.toBlob(done, "image/png"));
+      const bytes = Array.from(new Uint8Array(await blob.arrayBuffer()));
+      await bridge.invoke("plugin:image|from_bytes", {bytes});
+      await bridge.invoke("plugin:event|listen", {event: "tick", handler: bridge.callback(() => {})});
+    };
+    window.addFrame = async (id) => {
+      const frame = document.createElement("iframe");
+      frame.id = id;
+      frame.src = "/frame.html";
+      document.body.append(frame);
+      await new Promise((done) => frame.onload = done);
+      await window.hold(frame.contentWindow.__keel_bridge__);
+    };
+    await window.hold(window.__keel_bridge__);
+    await window.addFrame("removed");
+    await window.addFrame("navigated");
+  )js");
+  EXPECT_EQ(host->holdings(), json({{"listeners", 3}, {"resources", 3}, {"channels", 0}}));
+
+  auto settles_at = [&](int count) {
+    json seen;
+    for (int i = 0; i < 100; ++i) {
+      seen = host->holdings();
+      if (seen["resources"] == count && seen["listeners"] == count) break;
+      host->run("await new Promise((done) => setTimeout(done, 50));");
+    }
+    return seen;
+  };
+  host->run("document.getElementById('removed').remove();");
+  EXPECT_EQ(settles_at(2), json({{"listeners", 2}, {"resources", 2}, {"channels", 0}}));
+  host->run(R"js(
+    const frame = document.getElementById("navigated");
+    frame.src = "/next.html";
+    await new Promise((done) => frame.onload = done);
+  )js");
+  EXPECT_EQ(settles_at(1), json({{"listeners", 1}, {"resources", 1}, {"channels", 0}}));
+}
+
 // The page collects the menu events it hears in window.heard.
 const std::string kListenToMenus = R"js(
   window.heard = [];

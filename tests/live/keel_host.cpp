@@ -30,6 +30,8 @@
 //      {"id": 9, "permission-answer": true, false or null}
 //        the answer of the next permission prompt: allowed, denied, or closed unanswered
 //      {"id": 10, "prompts": true}  the questions of the permission prompts so far, in order
+//      {"id": 12, "holdings": true}
+//        what pages hold in the shell now: {"listeners": n, "resources": n, "channels": n}
 // Out: {"id": 1, "ok": true, "value": ...} or {"id": 1, "ok": false, "error": "..."}
 //      {"event": "loaded", "uri": "...", "webview": LABEL} whenever a page has finished loading
 //      {"event": "context-menu", "entries": ["copy-link-to-clipboard", ...]} for each context
@@ -176,6 +178,19 @@ std::optional<std::string> answer_save_dialog(const std::string& name, const std
   return answer;
 }
 
+}  // namespace
+
+// Friend of the app, for this host alone.
+struct keel::testing::AppTables {
+  static nlohmann::json read(App& app) {
+    return {{"listeners", app.events_.size()},
+            {"resources", app.resources_.size()},
+            {"channels", app.channels_.size()}};
+  }
+};
+
+namespace {
+
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
   char* line = nullptr;
   gsize length = 0;
@@ -192,6 +207,10 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     bool delivered =
         app->deliver_to_webview(listener, deliver["callback"].get<uint64_t>(), deliver["payload"]);
     emit({{"id", request["id"]}, {"ok", true}, {"value", delivered}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("holdings")) {
+    emit({{"id", request["id"]}, {"ok", true}, {"value", keel::testing::AppTables::read(*app)}});
     return G_SOURCE_CONTINUE;
   }
   if (request.contains("network")) {

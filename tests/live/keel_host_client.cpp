@@ -199,6 +199,10 @@ std::vector<std::string> KeelHost::prompts() {
   return request({{"prompts", true}}, std::chrono::seconds(30)).get<std::vector<std::string>>();
 }
 
+nlohmann::json KeelHost::holdings() {
+  return request({{"holdings", true}}, std::chrono::seconds(30));
+}
+
 std::string KeelHost::stderr_text() const {
   std::ifstream in(scratch_ + "/stderr");
   std::stringstream text;

@@ -60,6 +60,8 @@ class KeelHost {
   void answer_permission(std::optional<bool> allowed);
   // The questions of the permission prompts so far, in order.
   std::vector<std::string> prompts();
+  // What pages hold in the shell now: {"listeners": n, "resources": n, "channels": n}.
+  nlohmann::json holdings();
   std::string stderr_text() const;
   pid_t pid() const { return pid_; }
   // The host's exit status once it ends within `timeout`; nothing while it runs.

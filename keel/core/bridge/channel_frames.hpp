@@ -13,7 +13,9 @@
 
 namespace keel::bridge::channel {
 
-enum class Kind : uint8_t { call = 0, answer = 1, discarded = 2 };
+// `document_left` is a notice from the page's side, numbered 0 and never answered: a frame's
+// document has gone, and what it held in the shell goes too.
+enum class Kind : uint8_t { call = 0, answer = 1, discarded = 2, document_left = 3 };
 
 inline constexpr size_t kHeader = 4 + 8 + 1;
 // A frame's length counts the number and the kind; the largest a call may be is what the

@@ -1,5 +1,7 @@
 #include "bridge/frame_documents.hpp"
 
+#include <utility>
+
 #include "bridge/caller_origin.hpp"
 
 namespace keel::bridge {
@@ -10,13 +12,16 @@ uint64_t FrameDocuments::add_frame() {
   return frame;
 }
 
-void FrameDocuments::navigating(uint64_t frame, std::string origin) {
+std::optional<uint64_t> FrameDocuments::navigating(uint64_t frame, std::string origin) {
   auto found = shown_.find(frame);
-  if (found != shown_.end()) found->second = {next_document_++, std::move(origin)};
+  if (found == shown_.end()) return std::nullopt;
+  return std::exchange(found->second, {next_document_++, std::move(origin)}).document;
 }
 
-void FrameDocuments::remove_frame(uint64_t frame) {
-  shown_.erase(frame);
+std::optional<uint64_t> FrameDocuments::remove_frame(uint64_t frame) {
+  auto gone = shown_.extract(frame);
+  if (gone.empty()) return std::nullopt;
+  return gone.mapped().document;
 }
 
 std::optional<uint64_t> FrameDocuments::caller_document(uint64_t frame,

@@ -22,10 +22,11 @@ class FrameDocuments {
 
   // A frame the engine has just told of, showing its first document: the frame's key.
   uint64_t add_frame();
-  // The engine says `frame` starts loading a document of origin `origin`.
-  void navigating(uint64_t frame, std::string origin);
-  // The engine destroyed `frame`.
-  void remove_frame(uint64_t frame);
+  // The engine says `frame` starts loading a document of origin `origin`. Gives the number of
+  // the document that went, so that what it held can go too; none for a frame not followed.
+  std::optional<uint64_t> navigating(uint64_t frame, std::string origin);
+  // The engine destroyed `frame`. Gives the number of the document it showed, as above.
+  std::optional<uint64_t> remove_frame(uint64_t frame);
 
   // The number that names the sender of a call from `frame`, judged to be of `origin`: the
   // frame's document. None when the frame is gone, or is known to be loading a document of

@@ -27,10 +27,14 @@ bridge::Holding ChannelTable::take(uint64_t id, const bridge::Caller& caller,
   return bridge::Holding::yours;
 }
 
-void ChannelTable::drop_webview(std::string_view webview) {
+void ChannelTable::drop(const bridge::Departure& gone) {
   std::lock_guard lock(mutex_);
-  std::erase_if(channels_,
-                [webview](const auto& entry) { return entry.second.owner.webview == webview; });
+  std::erase_if(channels_, [&gone](const auto& entry) { return gone.covers(entry.second.owner); });
+}
+
+size_t ChannelTable::size() {
+  std::lock_guard lock(mutex_);
+  return channels_.size();
 }
 
 }  // namespace keel::groups

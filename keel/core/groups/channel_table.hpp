@@ -16,7 +16,7 @@ namespace keel::groups {
 
 // Channels that carry streamed data from native code to one page: the producer queues
 // messages, the page fetches what has queued. A channel belongs to the caller it was opened
-// for, and goes when the page in its web view goes.
+// for, and goes when its document goes.
 class ChannelTable {
  public:
   // The channel's id, unique for the run.
@@ -26,7 +26,11 @@ class ChannelTable {
   // Moves the queued messages, in order, to `queued` when `caller` holds the channel.
   bridge::Holding take(uint64_t id, const bridge::Caller& caller,
                        std::vector<nlohmann::json>& queued);
-  void drop_webview(std::string_view webview);
+  // Releases what the callers that `gone` covers held.
+  void drop(const bridge::Departure& gone);
+
+  // How many entries there are, of every caller.
+  size_t size();
 
  private:
   struct Channel {

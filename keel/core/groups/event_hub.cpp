@@ -38,10 +38,9 @@ void EventHub::emit_to(std::string_view target, std::string_view event,
   deliver(event, payload, [target](const Listener& l) { return l.target == target; });
 }
 
-void EventHub::drop_webview(std::string_view webview) {
+void EventHub::drop(const bridge::Departure& gone) {
   std::lock_guard lock(mutex_);
-  std::erase_if(listeners_,
-                [webview](const auto& entry) { return entry.second.owner.webview == webview; });
+  std::erase_if(listeners_, [&gone](const auto& entry) { return gone.covers(entry.second.owner); });
 }
 
 void EventHub::drop_caller(const bridge::Caller& caller) {
@@ -68,8 +67,13 @@ void EventHub::deliver(std::string_view event, const nlohmann::json& payload,
   // Outside the lock: delivery calls into the web engine.
   for (const auto& delivery : deliveries) {
     nlohmann::json message{{"event", event}, {"id", delivery.id}, {"payload", payload}};
-    if (!deliver_(delivery.owner, delivery.callback, message)) drop_webview(delivery.owner.webview);
+    if (!deliver_(delivery.owner, delivery.callback, message)) drop({delivery.owner.webview});
   }
+}
+
+size_t EventHub::size() {
+  std::lock_guard lock(mutex_);
+  return listeners_.size();
 }
 
 }  // namespace keel::groups

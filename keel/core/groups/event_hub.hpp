@@ -41,10 +41,13 @@ class EventHub {
   void emit(std::string_view event, const nlohmann::json& payload);
   void emit_to(std::string_view target, std::string_view event, const nlohmann::json& payload);
 
-  // The page in `webview` went away (navigated or closed): its listeners go with it.
-  void drop_webview(std::string_view webview);
+  // The documents that `gone` covers went away (navigated or closed): their listeners go.
+  void drop(const bridge::Departure& gone);
   // The document that `caller` names is no longer shown in its frame: its listeners go.
   void drop_caller(const bridge::Caller& caller);
+
+  // How many entries there are, of every caller.
+  size_t size();
 
  private:
   struct Listener {

@@ -33,17 +33,22 @@ bridge::Holding ResourceTable::close(uint64_t id, const bridge::Caller& caller) 
   return bridge::Holding::yours;
 }
 
-void ResourceTable::drop_webview(std::string_view webview) {
+void ResourceTable::drop(const bridge::Departure& gone) {
   std::vector<std::shared_ptr<Resource>> released;
   std::lock_guard lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.owner.webview != webview) {
+    if (!gone.covers(it->second.owner)) {
       ++it;
       continue;
     }
     released.push_back(std::move(it->second.resource));
     it = entries_.erase(it);
   }
+}
+
+size_t ResourceTable::size() {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
 }
 
 }  // namespace keel::groups

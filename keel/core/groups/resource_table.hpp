@@ -19,7 +19,7 @@ class Resource {
 };
 
 // The native objects pages hold, by id. An object belongs to the caller it was made for, and
-// goes when the page in its web view goes.
+// goes when its document goes.
 class ResourceTable {
  public:
   // The object's id, unique for the run.
@@ -29,7 +29,11 @@ class ResourceTable {
                                                              const bridge::Caller& caller);
   // Releases the object when `caller` holds it.
   bridge::Holding close(uint64_t id, const bridge::Caller& caller);
-  void drop_webview(std::string_view webview);
+  // Releases what the callers that `gone` covers held.
+  void drop(const bridge::Departure& gone);
+
+  // How many entries there are, of every caller.
+  size_t size();
 
  private:
   struct Entry {

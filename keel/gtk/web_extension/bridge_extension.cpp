@@ -168,7 +168,13 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   g_clear_error(&error);
 }
 
+// `call` null: `invoke` is a notice that a document left, which wants no answer.
 void send_as_message(WebKitWebPage* page, Call* call, GVariant* invoke) {
+  if (!call) {
+    webkit_web_page_send_message_to_view(
+        page, webkit_user_message_new(protocol::kDocumentLeft, invoke), nullptr, nullptr, nullptr);
+    return;
+  }
   webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kInvoke, invoke),
                                        nullptr, on_reply, call);
 }
@@ -188,12 +194,13 @@ class PageChannel {
     if (fd_ >= 0) close(fd_);
     lose_calls();
     for (auto& [call, invoke] : waiting_) {
-      answer(call, nullptr, true);
+      if (call) answer(call, nullptr, true);
       g_variant_unref(invoke);
     }
   }
 
-  // `invoke` is floating: taken.
+  // `invoke` is floating: taken. `call` null: `invoke` is a document-left notice, which goes
+  // in order with the calls and is not answered.
   void send(Call* call, GVariant* invoke) {
     g_variant_ref_sink(invoke);
     if (fd_ < 0 && !refused_) {
@@ -229,11 +236,15 @@ class PageChannel {
 
  private:
   void frame(Call* call, GVariant* invoke) {
+    std::string_view body{static_cast<const char*>(g_variant_get_data(invoke)),
+                          g_variant_get_size(invoke)};
+    if (!call) {
+      channel::append_frame(out_, 0, channel::Kind::document_left, body);
+      return;
+    }
     uint64_t number = next_number_++;
     calls_.emplace(number, call);
-    channel::append_frame(
-        out_, number, channel::Kind::call,
-        {static_cast<const char*>(g_variant_get_data(invoke)), g_variant_get_size(invoke)});
+    channel::append_frame(out_, number, channel::Kind::call, body);
   }
 
   void flush() {
@@ -310,6 +321,15 @@ class PageChannel {
 
 // By page id; a channel goes with its page.
 std::map<guint64, std::unique_ptr<PageChannel>> page_channels;
+
+// Tells the UI process that the document an iframe showed has gone, so that what it held in the
+// shell goes too, without waiting for its page to leave.
+void tell_document_left(guint64 page, guint64 frame) {
+  auto channel = page_channels.find(page);
+  if (channel != page_channels.end()) {
+    channel->second->send(nullptr, g_variant_new(protocol::kDocumentLeftType, frame));
+  }
+}
 
 void on_channel_answer(GObject* source, GAsyncResult* result, gpointer page_id) {
   WebKitUserMessage* reply =
@@ -407,20 +427,31 @@ void post(const char* command, JSCValue* body, const char* key, double id,
 }
 
 // The frames that have had a bridge, by id, with the id of their page: where the UI process
-// sends a listener's events. Not referenced: an entry goes with its frame.
+// sends a listener's events. Not referenced: an entry goes with its frame, and so does the
+// document an iframe showed.
 struct KnownFrame {
   WebKitFrame* frame;
   guint64 page;
+  bool main;
 };
 std::map<guint64, KnownFrame> known_frames;
 
-void remember(WebKitWebPage* page, WebKitFrame* frame) {
+// False when the frame was known already: it had a document before.
+bool remember(WebKitWebPage* page, WebKitFrame* frame) {
   guint64 id = webkit_frame_get_id(frame);
-  if (known_frames.contains(id)) return;
-  known_frames.emplace(id, KnownFrame{frame, webkit_web_page_get_id(page)});
+  if (known_frames.contains(id)) return false;
+  known_frames.emplace(
+      id, KnownFrame{frame, webkit_web_page_get_id(page), bool(webkit_frame_is_main_frame(frame))});
   g_object_weak_ref(
-      G_OBJECT(frame), [](gpointer id, GObject*) { known_frames.erase(GPOINTER_TO_SIZE(id)); },
+      G_OBJECT(frame),
+      [](gpointer id, GObject*) {
+        auto gone = known_frames.extract(GPOINTER_TO_SIZE(id));
+        // A page's own documents are followed by the UI process.
+        if (!gone.empty() && !gone.mapped().main)
+          tell_document_left(gone.mapped().page, gone.key());
+      },
       GSIZE_TO_POINTER(id));
+  return true;
 }
 
 // Runs a listener's callback in the frame that registered it, and only when that frame still
@@ -479,11 +510,14 @@ bool has_bridge(JSCContext* context) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer) {
-  remember(page, frame);
+  bool first_document = remember(page, frame);
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   if (has_bridge(context)) {
     g_object_unref(context);
     return;
+  }
+  if (!first_document && !webkit_frame_is_main_frame(frame)) {
+    tell_document_left(webkit_web_page_get_id(page), webkit_frame_get_id(frame));
   }
   auto* shared = new std::shared_ptr<Document>(std::make_shared<Document>(page, frame));
   Document* document = shared->get();

@@ -18,8 +18,8 @@ TEST(FrameDocumentsTest, AReplyReachesItsFrameOnlyWhileItShowsTheCallingDocument
   EXPECT_GE(caller, 2u);
   EXPECT_NE(caller, other_caller);
 
-  // Even to a page of the same origin: it is another document.
-  documents.navigating(navigated, kApp);
+  // Even to a page of the same origin: it is another document, and the one that went is told.
+  EXPECT_EQ(documents.navigating(navigated, kApp), caller);
   EXPECT_EQ(documents.frame_showing(caller), std::nullopt);
   EXPECT_EQ(documents.frame_showing(other_caller), unchanged);
   uint64_t next = *documents.caller_document(navigated, kApp);
@@ -57,8 +57,10 @@ TEST(FrameDocumentsTest, AGoneFrameShowsNothing) {
   FrameDocuments documents(2);
   uint64_t frame = documents.add_frame();
   uint64_t caller = *documents.caller_document(frame, kApp);
-  documents.remove_frame(frame);
-  documents.navigating(frame, kApp);  // a late word about it changes nothing
+  EXPECT_EQ(documents.remove_frame(frame), caller);
+  // A late word about it changes nothing, and tells of no document.
+  EXPECT_EQ(documents.navigating(frame, kApp), std::nullopt);
+  EXPECT_EQ(documents.remove_frame(frame), std::nullopt);
   EXPECT_EQ(documents.caller_document(frame, kApp), std::nullopt);
   EXPECT_EQ(documents.frame_showing(caller), std::nullopt);
 }

@@ -110,7 +110,7 @@ TEST_F(EventGroup, ListenersGoWithTheirPage) {
   listen("main", {{"event", "tick"}, {"handler", 1}});
   listen("side", {{"event", "tick"}, {"handler", 2}});
   listen("gone", {{"event", "tick"}, {"handler", 3}});
-  hub.drop_webview("side");
+  hub.drop({"side"});
   gone = {"gone"};
   emit("emit", {{"event", "tick"}});
   EXPECT_EQ(take().size(), 1u);

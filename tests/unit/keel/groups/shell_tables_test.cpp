@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "group_calls.hpp"
 #include "groups/groups.hpp"
 
@@ -37,7 +41,7 @@ TEST(ResourcesGroup, CloseReleasesTheCallersOwnResource) {
   EXPECT_EQ(error_of(call(*group, "close", json::object())),
             "plugin:resources|close: missing argument \"rid\"");
 
-  table.drop_webview("side");
+  table.drop({"side"});
   EXPECT_EQ(live, 0);
 }
 
@@ -68,9 +72,54 @@ TEST(ChannelGroup, FetchTakesWhatHasQueuedOnTheCallersChannel) {
 
   EXPECT_FALSE(fetch(id + 1).ok);
   EXPECT_FALSE(fetch("x").ok);
-  table.drop_webview("main");
+  table.drop({"main"});
   EXPECT_FALSE(fetch(id).ok);
   EXPECT_FALSE(table.push(id, 2));
+}
+
+// An iframe's document that goes takes what it held, and nothing of its page or of another
+// frame; its page going takes everything of the web view.
+TEST(ShellTables, WhatADocumentHeldGoesWithIt) {
+  using keel::bridge::Departure;
+  const keel::bridge::Caller top = local_frame("main", 1), frame = local_frame("main", 7),
+                             other_frame = local_frame("main", 8), side = local_frame("side", 7);
+  const std::vector<keel::bridge::Caller> everyone = {top, frame, other_frame, side};
+  struct Case {
+    Departure gone;
+    std::vector<bool> kept;  // for `everyone`, in order
+  } cases[] = {
+      {{"main", 7}, {true, false, true, true}},
+      {{"main"}, {false, false, false, true}},
+      {{"elsewhere", 7}, {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    keel::groups::ResourceTable resources;
+    keel::groups::ChannelTable channels;
+    std::vector<std::string> delivered;
+    keel::groups::EventHub events{[&](const keel::bridge::Caller& owner, uint64_t, const json&) {
+      delivered.push_back(owner.webview + "/" + std::to_string(owner.frame));
+      return true;
+    }};
+    int live = 0;
+    std::vector<uint64_t> held;
+    for (const auto& caller : everyone) {
+      resources.add(caller, std::make_shared<Counted>(live));
+      held.push_back(channels.open(caller));
+      events.listen("tick", std::nullopt, caller, 1);
+    }
+    resources.drop(c.gone);
+    channels.drop(c.gone);
+    events.drop(c.gone);
+    events.emit("tick", json());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < everyone.size(); ++i) {
+      EXPECT_EQ(channels.push(held[i], 1), c.kept[i]) << i;
+      if (c.kept[i])
+        expected.push_back(everyone[i].webview + "/" + std::to_string(everyone[i].frame));
+    }
+    EXPECT_EQ(live, static_cast<int>(std::ranges::count(c.kept, true)));
+    EXPECT_EQ(delivered, expected);
+  }
 }
 
 }  // namespace

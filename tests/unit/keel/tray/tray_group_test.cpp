@@ -223,7 +223,7 @@ TEST_F(TrayGroup, AnIconGoesWithThePageThatHoldsIt) {
   value_of(call(*closer, "close", json{{"rid", again}}));
   EXPECT_FALSE(shell.shown.contains("status"));
   ok("new", {{"id", "status"}});
-  resources.drop_webview("main");
+  resources.drop({"main"});
   EXPECT_TRUE(shell.shown.empty());
 }
 
