@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,7 +64,7 @@ constexpr const char* kSweep = R"js(
     return within(8 << 20, 2, 100);
   }
 
-  const kinds = ["keelJson", "plainJson", "keelBytes", "plainBytes"];
+  const kinds = kindList.split(",");
   const ms = {}, growth = {keelJson: [], plainJson: []};
   for (const kind of kinds) ms[kind] = {};
   for (let round = -1; round < rounds; round++) {  // round -1 warms up, untimed
@@ -84,7 +86,20 @@ constexpr const char* kSweep = R"js(
   return {ms, growth};
 )js";
 
-const std::vector<double> kSizes = {1 << 10, 64 << 10, 1 << 20, 4 << 20, 16 << 20};
+// PAYLOAD_SIZES=16777216 (a list, in bytes) sweeps only those, for profiling one size.
+std::vector<double> sweep_sizes() {
+  const char* chosen = std::getenv("PAYLOAD_SIZES");
+  if (!chosen) return {1 << 10, 64 << 10, 1 << 20, 4 << 20, 16 << 20};
+  std::vector<double> sizes;
+  for (std::string_view list = chosen; !list.empty();) {
+    auto comma = std::min(list.find(','), list.size());
+    sizes.push_back(std::stod(std::string(list.substr(0, comma))));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return sizes;
+}
+
+const std::vector<double> kSizes = sweep_sizes();
 
 int64_t status_kib(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -193,7 +208,9 @@ void report(GObject* view, GAsyncResult* result, gpointer) {
   }
   double payload = kSizes.back();
   for (const char* kind : {"keelJson", "plainJson"}) {
-    double growth = median(page["growth"][kind].get<std::vector<double>>());
+    const auto& watched = page["growth"][kind];
+    if (watched.empty()) continue;
+    double growth = median(watched.get<std::vector<double>>());
     std::printf("peak UI RSS growth during the %s %s calls: %.1f MiB, %.2fx the payload%s\n",
                 size_name(payload).c_str(), kind, growth / (1 << 20), growth / payload,
                 std::string(kind) == "keelJson" ? "  (goal <= 4x)" : "");
@@ -206,11 +223,15 @@ void sweep(WebKitWebView* view) {
   std::string sizes;
   for (double size : kSizes)
     sizes += (sizes.empty() ? "" : ",") + std::to_string(int(size));
+  // For profiling one road: PAYLOAD_KINDS=keelJson,plainJson (the default is all four).
+  const char* kinds = std::getenv("PAYLOAD_KINDS");
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "rounds", "i", kRounds);
   g_variant_dict_insert(&args, "mostPlainBytes", "i", kMostPlainBytes);
   g_variant_dict_insert(&args, "sizeList", "s", sizes.c_str());
+  g_variant_dict_insert(&args, "kindList", "s",
+                        kinds ? kinds : "keelJson,plainJson,keelBytes,plainBytes");
   webkit_web_view_call_async_javascript_function(view, kSweep, -1, g_variant_dict_end(&args),
                                                  nullptr, nullptr, nullptr, report, nullptr);
 }

@@ -21,14 +21,26 @@ inline constexpr size_t kHeader = 4 + 8 + 1;
 inline constexpr uint32_t kLeast = 8 + 1;
 inline constexpr uint32_t kMost = 256u << 20;
 
-inline void append_frame(std::string& out, uint64_t number, Kind kind, std::string_view body) {
-  auto length = static_cast<uint32_t>(kLeast + body.size());
-  char header[kHeader];
-  std::memcpy(header, &length, 4);
+// A frame whose body is written straight after its header: begin_frame answers where the frame
+// starts, end_frame sets its length to what has been appended since.
+inline size_t begin_frame(std::string& out, uint64_t number, Kind kind) {
+  size_t at = out.size();
+  char header[kHeader] = {};
   std::memcpy(header + 4, &number, 8);
   header[12] = static_cast<char>(kind);
   out.append(header, kHeader);
+  return at;
+}
+
+inline void end_frame(std::string& out, size_t at) {
+  auto length = static_cast<uint32_t>(out.size() - at - 4);
+  std::memcpy(out.data() + at, &length, 4);
+}
+
+inline void append_frame(std::string& out, uint64_t number, Kind kind, std::string_view body) {
+  size_t at = begin_frame(out, number, kind);
   out.append(body);
+  end_frame(out, at);
 }
 
 struct Frame {
@@ -39,10 +51,12 @@ struct Frame {
 };
 
 // The whole frame at the front of `in`, or nothing while it is still arriving; `broken` when
-// the length is one no frame has, after which nothing on the stream can be read.
+// the length is one no frame has, after which nothing on the stream can be read. `awaited` is
+// the size of the frame still arriving, once its length has.
 struct Next {
   std::optional<Frame> frame;
   bool broken = false;
+  size_t awaited = 0;
 };
 
 inline Next next_frame(std::string_view in) {
@@ -50,7 +64,7 @@ inline Next next_frame(std::string_view in) {
   uint32_t length;
   std::memcpy(&length, in.data(), 4);
   if (length < kLeast || length > kMost) return {std::nullopt, true};
-  if (in.size() - 4 < length) return {};
+  if (in.size() - 4 < length) return {std::nullopt, false, 4 + size_t{length}};
   Frame frame;
   std::memcpy(&frame.number, in.data() + 4, 8);
   frame.kind = static_cast<Kind>(in[12]);

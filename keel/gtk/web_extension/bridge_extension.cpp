@@ -232,7 +232,7 @@ class PageChannel {
     uint64_t number = next_number_++;
     calls_.emplace(number, call);
     channel::append_frame(
-        out_, number, channel::Kind::call,
+        out_.bytes, number, channel::Kind::call,
         {static_cast<const char*>(g_variant_get_data(invoke)), g_variant_get_size(invoke)});
   }
 
@@ -259,14 +259,9 @@ class PageChannel {
   // False once the UI process has closed its end: its web view is gone.
   bool read() {
     bool closed = !channel_io::read_arrived(fd_, in_);
-    size_t used = 0;
-    channel::Next next;
-    while ((next = channel::next_frame(std::string_view(in_).substr(used))).frame) {
-      used += next.frame->size;
-      answer_frame(*next.frame);
-    }
-    in_.erase(0, used);
-    if (!closed && !next.broken) return true;
+    bool whole =
+        channel_io::take_frames(in_, [this](const channel::Frame& frame) { answer_frame(frame); });
+    if (!closed && whole) return true;
     if (write_watch_) g_source_remove(write_watch_);
     write_watch_ = 0;
     close(fd_);
@@ -285,7 +280,9 @@ class PageChannel {
       answer(call, nullptr, frame.kind != channel::Kind::discarded);
       return;
     }
-    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    // Read where it lies: the reply is done with before the frame is dropped, and its type asks
+    // for no alignment that would make GLib copy it.
+    GBytes* bytes = g_bytes_new_static(frame.body.data(), frame.body.size());
     GVariant* reply = g_variant_ref_sink(
         g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kReplyType), bytes, FALSE));
     g_bytes_unref(bytes);
@@ -304,7 +301,8 @@ class PageChannel {
   std::vector<std::pair<Call*, GVariant*>> waiting_;
   std::map<uint64_t, Call*> calls_;
   uint64_t next_number_ = 1;
-  std::string in_, out_;
+  std::string in_;
+  channel_io::Outbox out_;
   guint read_watch_ = 0, write_watch_ = 0;
 };
 

@@ -30,6 +30,10 @@ TEST(ChannelFrames, FramesComeBackWholeAndInOrderFromAnyCut) {
                       : arrived >= 18          ? 1
                                                : 0)
         << arrived;
+    // The size of the frame on its way is known once its length has arrived.
+    auto next = next_frame(in.substr(read));
+    size_t waited_for = arrived >= stream.size() ? 0 : read == 0 ? 18 : read == 18 ? 13 : 16;
+    EXPECT_EQ(next.awaited, arrived - read >= 4 ? waited_for : 0) << arrived;
   }
   auto first = next_frame(stream).frame;
   ASSERT_TRUE(first);
@@ -56,6 +60,18 @@ TEST(ChannelFrames, ALengthNoFrameHasBreaksTheStream) {
   // The largest length is still waited for, not refused.
   uint32_t most = 256u << 20;
   EXPECT_FALSE(next_frame(std::string(reinterpret_cast<const char*>(&most), 4)).broken);
+}
+
+// A body written in place makes the same frame as one appended whole.
+TEST(ChannelFrames, ABodyWrittenInPlaceMakesTheSameFrame) {
+  std::string appended = "before";
+  append_frame(appended, 42, Kind::answer, "the body");
+  std::string in_place = "before";
+  size_t at = keel::bridge::channel::begin_frame(in_place, 42, Kind::answer);
+  in_place += "the ";
+  in_place += "body";
+  keel::bridge::channel::end_frame(in_place, at);
+  EXPECT_EQ(in_place, appended);
 }
 
 }  // namespace
