@@ -10,7 +10,7 @@ namespace keel::gtk {
 void append_answer_body(std::string& out, const Response& response) {
   out.push_back(response.ok ? 1 : 0);
   if (response.ok || !response.value.is_string()) {
-    bridge::append_json(out, response.value);
+    bridge::append_json(out, response.value, bridge::NonAscii::escaped);
   } else {
     std::string_view text = response.value.get_ref<const std::string&>();
     text = text.substr(0, text.find('\0'));

@@ -194,8 +194,10 @@ class Channel {
     return !closed && whole;
   }
 
+  // Read where it lies, 8-aligned in `in_` (channel_frames.hpp): the call is decoded, and its
+  // GVariant gone, before the frame is dropped.
   void take_call(const bridge::channel::Frame& frame) {
-    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    GBytes* bytes = g_bytes_new_static(frame.body.data(), frame.body.size());
     GVariant* params = g_variant_ref_sink(
         g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kInvokeType), bytes, FALSE));
     g_bytes_unref(bytes);

@@ -13,9 +13,6 @@
 
 namespace keel::gtk::channel_io {
 
-// The room a buffer keeps once it is empty again; a larger one goes back to the system.
-inline constexpr size_t kKeptRoom = 1 << 20;
-
 // Appends to `in` what has arrived on `fd`; false once the other end has closed it, or it failed.
 inline bool read_arrived(int fd, std::string& in) {
   char buffer[64 * 1024];
@@ -43,7 +40,6 @@ bool take_frames(std::string& in, Take take) {
     take(*next.frame);
   }
   in.erase(0, used);
-  if (in.empty() && in.capacity() > kKeptRoom) std::string().swap(in);
   if (next.awaited > in.capacity()) in.reserve(next.awaited);
   return !next.broken;
 }
@@ -68,20 +64,20 @@ inline bool write_what_fits(int fd, Outbox& out) {
     if (sent < 0) {
       bool later = errno == EAGAIN;
       if (out.sent > out.bytes.size() / 2) {
-        out.bytes.erase(0, out.sent);
-        out.sent = 0;
+        // Whole multiples of 8, so that frames still start 8 bytes apart.
+        size_t dropped = out.sent / bridge::channel::kAlignment * bridge::channel::kAlignment;
+        out.bytes.erase(0, dropped);
+        out.sent -= dropped;
       }
       // A socket that fails is found closed by the next read.
       return later;
     }
     out.sent += static_cast<size_t>(sent);
   }
-  // Not kept at the size of the largest frame that went.
-  if (out.bytes.capacity() > kKeptRoom) {
-    std::string().swap(out.bytes);
-  } else {
-    out.bytes.clear();
-  }
+  // The room stays, as it does in `in`: a page that sent one large call tends to send more, and
+  // fresh memory costs a page fault each 4 KiB, which the profile showed costing more than
+  // the copies.
+  out.bytes.clear();
   out.sent = 0;
   return false;
 }

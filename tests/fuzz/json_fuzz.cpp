@@ -44,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ours && !same(*ours, library)) std::abort();
   if (ours && keel::bridge::json_text(*ours) != library_text(library)) std::abort();
   if (keel::bridge::json_text(json(text)) != library_text(json(text))) std::abort();
+  std::string escaped;
+  keel::bridge::append_json(escaped, json(text), keel::bridge::NonAscii::escaped);
+  if (escaped != json(text).dump(-1, ' ', true, json::error_handler_t::replace)) std::abort();
   return 0;
 }

@@ -14,12 +14,12 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighs = 0x8080808080808080u;
 
 // Whether any of the eight bytes needs a look of its own: a control character, a quote, a
-// backslash, or a byte of a multi-byte sequence.
+// backslash, DEL (escaped with all beyond ASCII), or a byte of a multi-byte sequence.
 bool needs_look(uint64_t word) {
   auto has_zero = [](uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
   bool control = ((word - 0x20 * kOnes) & ~word & kHighs) != 0;
   return control || has_zero(word ^ ('"' * kOnes)) || has_zero(word ^ ('\\' * kOnes)) ||
-         (word & kHighs) != 0;
+         has_zero(word ^ (0x7f * kOnes)) || (word & kHighs) != 0;
 }
 
 // The escape of a byte that JSON text cannot carry as it is, or nothing.
@@ -44,8 +44,25 @@ std::string_view short_escape(unsigned char c) {
   }
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_unit(std::string& out, uint32_t unit) {
+  out.append("\\u");
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out.push_back(kHex[(unit >> shift) & 0xf]);
+}
+
+// The character of a well-formed sequence of `length` bytes.
+uint32_t code_point(std::string_view sequence, int length) {
+  auto byte = [&](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(sequence[i])); };
+  uint32_t point = byte(0) & (0x7f >> length);
+  for (int i = 1; i < length; ++i)
+    point = point << 6 | (byte(i) & 0x3f);
+  return point;
+}
+
 // False, having written nothing, when `text` is not well-formed UTF-8.
-bool append_escaped(std::string& out, std::string_view text) {
+bool append_escaped(std::string& out, std::string_view text, NonAscii non_ascii) {
   size_t start = out.size();
   out.reserve(start + text.size() + 2);
   out.push_back('"');
@@ -67,10 +84,21 @@ bool append_escaped(std::string& out, std::string_view text) {
         out.resize(start);
         return false;
       }
+      if (non_ascii == NonAscii::escaped) {
+        out.append(text.substr(run, at - run));
+        uint32_t point = code_point(text.substr(at), length);
+        if (point >= 0x10000) {
+          append_unit(out, 0xd800 + ((point - 0x10000) >> 10));
+          append_unit(out, 0xdc00 + ((point - 0x10000) & 0x3ff));
+        } else {
+          append_unit(out, point);
+        }
+        run = at + static_cast<size_t>(length);
+      }
       at += static_cast<size_t>(length);
       continue;
     }
-    if (c >= 0x20 && c != '"' && c != '\\') {
+    if (c >= 0x20 && c != '"' && c != '\\' && (c != 0x7f || non_ascii == NonAscii::kept)) {
       ++at;
       continue;
     }
@@ -78,10 +106,7 @@ bool append_escaped(std::string& out, std::string_view text) {
     if (auto escape = short_escape(c); !escape.empty()) {
       out.append(escape);
     } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      out.append("\\u00");
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xf]);
+      append_unit(out, c);
     }
     run = ++at;
   }
@@ -90,11 +115,14 @@ bool append_escaped(std::string& out, std::string_view text) {
   return true;
 }
 
-void append_string(std::string& out, const std::string& text) {
+std::string library_text(const nlohmann::json& value, NonAscii non_ascii) {
+  return value.dump(-1, ' ', non_ascii == NonAscii::escaped,
+                    nlohmann::json::error_handler_t::replace);
+}
+
+void append_string(std::string& out, const std::string& text, NonAscii non_ascii) {
   // Ill-formed text is rare enough to leave its replacement rules to the library.
-  if (!append_escaped(out, text)) {
-    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  }
+  if (!append_escaped(out, text, non_ascii)) out += library_text(text, non_ascii);
 }
 
 template <typename Integer>
@@ -106,11 +134,11 @@ void append_integer(std::string& out, Integer value) {
 
 }  // namespace
 
-void append_json(std::string& out, const nlohmann::json& value) {
+void append_json(std::string& out, const nlohmann::json& value, NonAscii non_ascii) {
   using Type = nlohmann::json::value_t;
   switch (value.type()) {
     case Type::string:
-      append_string(out, value.get_ref<const std::string&>());
+      append_string(out, value.get_ref<const std::string&>(), non_ascii);
       return;
     case Type::object: {
       out.push_back('{');
@@ -118,9 +146,9 @@ void append_json(std::string& out, const nlohmann::json& value) {
       for (const auto& [key, member] : value.items()) {
         if (!first) out.push_back(',');
         first = false;
-        append_string(out, key);
+        append_string(out, key, non_ascii);
         out.push_back(':');
-        append_json(out, member);
+        append_json(out, member, non_ascii);
       }
       out.push_back('}');
       return;
@@ -131,7 +159,7 @@ void append_json(std::string& out, const nlohmann::json& value) {
       for (const auto& item : value) {
         if (!first) out.push_back(',');
         first = false;
-        append_json(out, item);
+        append_json(out, item, non_ascii);
       }
       out.push_back(']');
       return;
@@ -149,7 +177,7 @@ void append_json(std::string& out, const nlohmann::json& value) {
       out.append("null");
       return;
     default:  // floating point numbers, binary values: the library's own forms
-      out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      out += library_text(value, non_ascii);
       return;
   }
 }

@@ -19,6 +19,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,8 +113,14 @@ void log_exception(JSCContext* context, const char* what) {
 
 void settle(Call* call, bool ok, const char* text) {
   if (!call->settle) return;
+  // Made from bytes, ASCII text becomes a Latin-1 string at once; made from a C string, it was
+  // first converted whole to UTF-16. An answer's JSON is ASCII (answer_body.hpp).
+  GBytes* bytes = g_bytes_new_static(text, std::strlen(text));
+  JSCValue* value = jsc_value_new_string_from_bytes(call->context, bytes);
+  g_bytes_unref(bytes);
   JSCValue* done = jsc_value_function_call(call->settle, G_TYPE_DOUBLE, call->id, G_TYPE_BOOLEAN,
-                                           ok, G_TYPE_STRING, text, G_TYPE_NONE);
+                                           ok, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+  g_object_unref(value);
   g_clear_object(&done);
   log_exception(call->context, "settling a call");
 }
@@ -193,9 +200,15 @@ class PageChannel {
     }
   }
 
-  // `invoke` is floating: taken.
+  // `invoke` is floating: taken. It may borrow the page's bytes (body_variant), which are its
+  // only while the transport function runs: a call that is not framed now keeps a copy.
   void send(Call* call, GVariant* invoke) {
     g_variant_ref_sink(invoke);
+    if (fd_ < 0) {
+      GVariant* own = g_variant_get_normal_form(invoke);
+      g_variant_unref(invoke);
+      invoke = own;
+    }
     if (fd_ < 0 && !refused_) {
       waiting_.emplace_back(call, invoke);
       return;
@@ -228,12 +241,15 @@ class PageChannel {
   }
 
  private:
+  // Serialised straight into the frame, which starts 8-aligned (channel_frames.hpp): asked for
+  // its data instead, GLib would serialise the call into a buffer of its own first.
   void frame(Call* call, GVariant* invoke) {
     uint64_t number = next_number_++;
     calls_.emplace(number, call);
-    channel::append_frame(
-        out_.bytes, number, channel::Kind::call,
-        {static_cast<const char*>(g_variant_get_data(invoke)), g_variant_get_size(invoke)});
+    size_t at = channel::begin_frame(out_.bytes, number, channel::Kind::call);
+    out_.bytes.resize(out_.bytes.size() + g_variant_get_size(invoke));
+    g_variant_store(invoke, out_.bytes.data() + at + channel::kHeader);
+    channel::end_frame(out_.bytes, at);
   }
 
   void flush() {
@@ -353,8 +369,8 @@ std::string read_origin(WebKitFrame* frame) {
   return text;
 }
 
-// A string, or the bytes of a typed array or ArrayBuffer. Anything else can only come from a
-// caller that bypassed the bridge, which the UI process discards for want of the key; it is
+// A string, or the bytes of a typed array or ArrayBuffer, borrowed. Anything else can only come
+// from a caller that bypassed the bridge, which the UI process discards for want of the key; it is
 // sent as JSON null.
 GVariant* body_variant(JSCValue* body) {
   if (jsc_value_is_string(body)) return g_variant_new_take_string(jsc_value_to_string(body));
@@ -368,7 +384,10 @@ GVariant* body_variant(JSCValue* body) {
   } else {
     return g_variant_new_string("null");
   }
-  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size ? data : "", size, 1);
+  // Borrowed, not copied: PageChannel::send copies what it does not frame at once.
+  g_object_ref(body);
+  return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, size ? data : "", size, TRUE,
+                                 g_object_unref, body);
 }
 
 // post(command, body, key, id): the transport function of one document. The engine converts
@@ -397,7 +416,12 @@ void post(const char* command, JSCValue* body, const char* key, double id,
     if (channel != page_channels.end()) {
       channel->second->send(call, params);
     } else {
-      send_as_message(page, call, params);
+      // With bytes of its own: see PageChannel::send.
+      GVariant* borrowed = g_variant_ref_sink(params);
+      GVariant* own = g_variant_get_normal_form(borrowed);
+      send_as_message(page, call, own);
+      g_variant_unref(own);
+      g_variant_unref(borrowed);
     }
   }
   g_clear_object(&frame);

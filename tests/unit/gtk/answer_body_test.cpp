@@ -20,7 +20,8 @@ TEST(AnswerBody, IsTheReplyTypesNormalForm) {
   const Case cases[] = {
       {{true, "Hello, World!"}, true, "\"Hello, World!\""},
       {{true, nlohmann::json{{"a", std::string("x\0y", 3)}}}, true, "{\"a\":\"x\\u0000y\"}"},
-      {{true, "bad \xff"}, true, "\"bad \xef\xbf\xbd\""},
+      {{true, "bad \xff"}, true, "\"bad \\ufffd\""},
+      {{true, "caf\xc3\xa9 \xf0\x9f\x98\x80"}, true, "\"caf\\u00e9 \\ud83d\\ude00\""},
       {{true, nullptr}, true, "null"},
       {{false, "Command x not found"}, false, "Command x not found"},
       {{false, std::string("cut\0here", 8)}, false, "cut"},

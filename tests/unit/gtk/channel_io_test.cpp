@@ -12,7 +12,6 @@ namespace {
 using keel::bridge::channel::append_frame;
 using keel::bridge::channel::Frame;
 using keel::bridge::channel::Kind;
-using keel::gtk::channel_io::kKeptRoom;
 using keel::gtk::channel_io::Outbox;
 using keel::gtk::channel_io::read_arrived;
 using keel::gtk::channel_io::take_frames;
@@ -50,8 +49,7 @@ TEST(ChannelIo, WhatArrivesIsReadUntilThePeerCloses) {
   EXPECT_FALSE(read_arrived(pair.ends[1], in));
 }
 
-// More than any socket buffer, added to while it goes: all of it arrives, in order, and the
-// outbox keeps no room of that size once it is empty.
+// More than any socket buffer, added to while it goes: all of it arrives, in order.
 TEST(ChannelIo, WhatTheSocketCannotTakeYetIsKeptForLater) {
   SocketPair pair;
   std::string all(8 << 20, 'x');
@@ -67,7 +65,6 @@ TEST(ChannelIo, WhatTheSocketCannotTakeYetIsKeptForLater) {
     write_what_fits(pair.ends[0], out);
   }
   EXPECT_EQ(in, all);
-  EXPECT_LE(out.bytes.capacity(), kKeptRoom);
 }
 
 // An answer written after the web process has gone: the write fails, and the process lives on
@@ -88,20 +85,19 @@ TEST(ChannelIo, WholeFramesAreTakenAndTheRestWaits) {
   std::vector<std::string> taken;
   auto take = [&](const Frame& frame) { taken.emplace_back(frame.body); };
   // The first frame and the second's length: room for the whole second frame is made at once.
-  in = stream.substr(0, 16 + 4 + 1000);
+  constexpr size_t kFirst = 24;  // header, "one", padding
+  in = stream.substr(0, kFirst + 4 + 1000);
   EXPECT_TRUE(take_frames(in, take));
   EXPECT_EQ(taken, std::vector<std::string>{"one"});
-  EXPECT_EQ(in, stream.substr(16, 4 + 1000));
-  EXPECT_GE(in.capacity(), stream.size() - 16);
+  EXPECT_EQ(in, stream.substr(kFirst, 4 + 1000));
+  EXPECT_GE(in.capacity(), stream.size() - kFirst);
   const char* room = in.data();
-  in += stream.substr(16 + 4 + 1000);
+  in += stream.substr(kFirst + 4 + 1000);
   EXPECT_EQ(in.data(), room);
   EXPECT_TRUE(take_frames(in, take));
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[1], std::string(3 << 20, 'b'));
-  // Taken, the large frame's room goes back.
   EXPECT_TRUE(in.empty());
-  EXPECT_LE(in.capacity(), kKeptRoom);
 }
 
 TEST(ChannelIo, ALengthNoFrameHasStopsTheTaking) {

@@ -25,14 +25,15 @@ TEST(ChannelFrames, FramesComeBackWholeAndInOrderFromAnyCut) {
       read += next.frame->size;
       ++frames;
     }
+    // Each frame takes its 16-byte header and body, padded to a multiple of 8.
     EXPECT_EQ(frames, arrived >= stream.size() ? 3
-                      : arrived >= 18 + 13     ? 2
-                      : arrived >= 18          ? 1
+                      : arrived >= 24 + 16     ? 2
+                      : arrived >= 24          ? 1
                                                : 0)
         << arrived;
     // The size of the frame on its way is known once its length has arrived.
     auto next = next_frame(in.substr(read));
-    size_t waited_for = arrived >= stream.size() ? 0 : read == 0 ? 18 : read == 18 ? 13 : 16;
+    size_t waited_for = arrived >= stream.size() ? 0 : read == 0 ? 24 : read == 24 ? 16 : 24;
     EXPECT_EQ(next.awaited, arrived - read >= 4 ? waited_for : 0) << arrived;
   }
   auto first = next_frame(stream).frame;
@@ -48,10 +49,11 @@ TEST(ChannelFrames, FramesComeBackWholeAndInOrderFromAnyCut) {
   auto third = next_frame(std::string_view(stream).substr(first->size + second->size)).frame;
   ASSERT_TRUE(third);
   EXPECT_EQ(third->body, std::string_view("a\0b", 3));
+  EXPECT_EQ(stream.size(), 64u);
 }
 
 TEST(ChannelFrames, ALengthNoFrameHasBreaksTheStream) {
-  for (uint32_t length : {0u, 8u, (256u << 20) + 1, 0xffffffffu}) {
+  for (uint32_t length : {0u, 11u, (256u << 20) + 1, 0xffffffffu}) {
     std::string in(reinterpret_cast<const char*>(&length), 4);
     auto next = next_frame(in);
     EXPECT_TRUE(next.broken) << length;

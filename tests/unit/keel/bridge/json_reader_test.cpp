@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -67,7 +68,7 @@ TEST(JsonReader, ReadsTextWithOrWithoutRoomAfterIt) {
     roomy.assign(value.size() + keel::bridge::kJsonReadPadding, '1');
     roomy.assign(value);
     auto library = library_value(value);
-    for (const std::string* text : {&value, &roomy}) {
+    for (const std::string* text : std::initializer_list<const std::string*>{&value, &roomy}) {
       auto ours = keel::bridge::read_json(*text);
       ASSERT_EQ(ours.has_value(), library.has_value()) << value;
       if (ours) expect_same(*ours, *library);

@@ -10,10 +10,18 @@ namespace {
 
 using nlohmann::json;
 
+using keel::bridge::NonAscii;
+
 // What the writer must match byte for byte: the library's compact text with U+FFFD for
-// ill-formed UTF-8.
-std::string library_text(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+// ill-formed UTF-8, with characters beyond ASCII kept or escaped.
+std::string library_text(const json& value, NonAscii non_ascii = NonAscii::kept) {
+  return value.dump(-1, ' ', non_ascii == NonAscii::escaped, json::error_handler_t::replace);
+}
+
+std::string written(const json& value, NonAscii non_ascii = NonAscii::kept) {
+  std::string out;
+  keel::bridge::append_json(out, value, non_ascii);
+  return out;
 }
 
 TEST(JsonWriter, WritesWhatTheLibraryWrites) {
@@ -58,20 +66,25 @@ TEST(JsonWriter, WritesWhatTheLibraryWrites) {
   for (const auto& value : values) {
     SCOPED_TRACE(library_text(value));
     EXPECT_EQ(keel::bridge::json_text(value), library_text(value));
+    EXPECT_EQ(written(value, NonAscii::escaped), library_text(value, NonAscii::escaped));
   }
 }
 
 // The writer looks at eight bytes at a time: every character that needs a look, at every place
 // in and around a word, and at either end.
 TEST(JsonWriter, FindsWhatNeedsALookWhereverItIs) {
-  const std::string looked_at[] = {"\"",   "\\",       "\n",           std::string(1, '\0'),
-                                   "\x1f", "\xc3\xa9", "\xe2\x9c\x93", "\xf0\x9f\x98\x80",
-                                   "\xff", "\xe2\x9c"};
+  const std::string looked_at[] = {
+      "\"",      "\\",       "\n",           std::string(1, '\0'), "\x1f",
+      "\x7f",    "\xc3\xa9", "\xe2\x9c\x93", "\xf0\x9f\x98\x80",   "\xff",
+      "\xe2\x9c"};
   for (const auto& special : looked_at) {
     for (size_t before = 0; before < 17; ++before) {
       for (size_t after : {0, 1, 7, 8, 9}) {
         std::string text = std::string(before, 'a') + special + std::string(after, 'b');
-        ASSERT_EQ(keel::bridge::json_text(text), library_text(text)) << before << " " << after;
+        for (auto non_ascii : {NonAscii::kept, NonAscii::escaped}) {
+          ASSERT_EQ(written(text, non_ascii), library_text(text, non_ascii))
+              << before << " " << after;
+        }
       }
     }
   }
