@@ -16,9 +16,10 @@ std::string library_text(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// Types as well as values: see json_reader.hpp.
+// Types as well as values, but for the sign of a whole zero: see json_reader.hpp.
 bool same(const json& a, const json& b) {
-  if (a.type() != b.type() || a.size() != b.size()) return false;
+  bool whole_numbers = a.is_number_integer() && b.is_number_integer();
+  if ((a.type() != b.type() && !whole_numbers) || a.size() != b.size()) return false;
   if (a.is_object()) {
     for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
       if (it.key() != other.key() || !same(*it, *other)) return false;

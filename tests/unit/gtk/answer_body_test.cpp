@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bridge_protocol.hpp"
 
@@ -12,24 +13,27 @@ namespace {
 // The web process reads an answer's body as an untrusted "(bs)" GVariant: what is written must
 // be that type's normal form and read back as the text the page is to get.
 TEST(AnswerBody, IsTheReplyTypesNormalForm) {
+  // The value is a string, or JSON text when `json` is set.
   struct Case {
-    keel::Response response;
     bool ok;
+    bool json;
+    std::string value;
     std::string text;
   };
-  const Case cases[] = {
-      {{true, "Hello, World!"}, true, "\"Hello, World!\""},
-      {{true, nlohmann::json{{"a", std::string("x\0y", 3)}}}, true, "{\"a\":\"x\\u0000y\"}"},
-      {{true, "bad \xff"}, true, "\"bad \\ufffd\""},
-      {{true, "caf\xc3\xa9 \xf0\x9f\x98\x80"}, true, "\"caf\\u00e9 \\ud83d\\ude00\""},
-      {{true, nullptr}, true, "null"},
-      {{false, "Command x not found"}, false, "Command x not found"},
-      {{false, std::string("cut\0here", 8)}, false, "cut"},
-      {{false, "ill \xc3"}, false, "ill \xef\xbf\xbd"},
-      {{false, ""}, false, ""},
-      {{false, nlohmann::json{{"code", 3}}}, false, "{\"code\":3}"},
+  const std::vector<Case> cases = {
+      {true, false, "Hello, World!", "\"Hello, World!\""},
+      {true, true, "{\"a\":\"x\\u0000y\"}", "{\"a\":\"x\\u0000y\"}"},
+      {true, false, "bad \xff", "\"bad \\ufffd\""},
+      {true, false, "caf\xc3\xa9 \xf0\x9f\x98\x80", "\"caf\\u00e9 \\ud83d\\ude00\""},
+      {true, true, "null", "null"},
+      {false, false, "Command x not found", "Command x not found"},
+      {false, false, std::string("cut\0here", 8), "cut"},
+      {false, false, "ill \xc3", "ill \xef\xbf\xbd"},
+      {false, false, "", ""},
+      {false, true, "{\"code\":3}", "{\"code\":3}"},
   };
-  for (const auto& [response, ok, text] : cases) {
+  for (const auto& [ok, json, value, text] : cases) {
+    keel::Response response{ok, json ? nlohmann::json::parse(value) : nlohmann::json(value)};
     SCOPED_TRACE(text);
     std::string body = "kept";
     keel::gtk::append_answer_body(body, response);

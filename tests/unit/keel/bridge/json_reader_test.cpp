@@ -16,9 +16,12 @@ std::optional<json> library_value(const std::string& text) {
 }
 
 // Equal values of the same types all the way down: a number read as signed where the library
-// reads it unsigned would change what a handler sees.
-void expect_same(const json& ours, const json& library) {
-  ASSERT_EQ(ours.type(), library.type()) << library.dump();
+// reads it unsigned would change what a handler sees. The one exception is "-0": see
+// json_reader.hpp.
+void expect_same(const json& ours, const json& library, bool negative_zero = false) {
+  if (!negative_zero) {
+    ASSERT_EQ(ours.type(), library.type()) << library.dump();
+  }
   if (ours.is_structured()) {
     ASSERT_EQ(ours.size(), library.size());
     if (ours.is_object()) {
@@ -55,7 +58,7 @@ TEST(JsonReader, AcceptsAndReadsWhatTheLibraryDoes) {
     auto ours = keel::bridge::read_json(text);
     auto library = library_value(text);
     ASSERT_EQ(ours.has_value(), library.has_value());
-    if (ours) expect_same(*ours, *library);
+    if (ours) expect_same(*ours, *library, text == "-0");
   }
 }
 
