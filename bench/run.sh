@@ -16,5 +16,8 @@ echo "== asset serving (requests per second; RawDecode is the bare decode of the
 echo "== command bridge (Xvfb)"
 "$here/bridge/run.sh" "$build"
 
+echo "== command bridge payloads (Xvfb; ms per round trip, 1 KiB to 16 MiB)"
+"$here/bridge/payload.sh" "$build"
+
 echo "== grant check (nanoseconds per check)"
 "$build/bench/grants/grant_check_bench"

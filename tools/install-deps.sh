@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang-16 libclang-rt-16-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libicu-dev libbrotli-dev
-  clang-format nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
+  clang-format nlohmann-json3-dev libsimdjson-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
   xvfb xauth xdotool x11-utils desktop-file-utils dpkg-dev file dbus-daemon lintian appstream
   bubblewrap xdg-dbus-proxy hunspell-en-us
   g++-mingw-w64-x86-64-posix wine wine64 nsis python3-pefile nodejs

@@ -17,12 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/application_context.hpp"
-#include "keel/builder.hpp"
+#include "app_page.hpp"
 #include "keel/fatal.hpp"
-#include "keel/opener.hpp"
 #include "src/commands.hpp"
-#include "testing_hooks.hpp"
 
 namespace {
 
@@ -32,10 +29,6 @@ constexpr int kBlocks = 10;
 constexpr int kCallsPerBlock = 1000;
 constexpr int kBursts = 3;  // of each kind
 constexpr int kCallsPerBurst = 10000;
-
-// A page of the app-local origin, so that `greet` passes the checks and runs.
-constexpr const char* kPageUri = "keel://localhost/bench.html";
-constexpr const char* kPage = "<!doctype html><title>bridge bench</title>";
 
 constexpr const char* kRounds = R"js(
   const totals = {keel: 0, plain: 0};
@@ -75,7 +68,6 @@ struct Arrival {
   Clock::time_point at;
 };
 std::vector<Arrival> arrivals;
-bool page_loaded = false;
 
 struct Figures {
   double median_us = 0, p99_us = 0;
@@ -162,21 +154,10 @@ gboolean on_plain(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessag
   return TRUE;
 }
 
-void on_webview(WebKitWebView* view, const std::string&) {
+void on_webview(WebKitWebView* view) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "plain", nullptr);
   g_signal_connect(content, "script-message-with-reply-received::plain", G_CALLBACK(on_plain),
-                   nullptr);
-  // The window opens on a blank page; the bench page then takes the app-local address.
-  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event) {
-                     if (event != WEBKIT_LOAD_FINISHED) return;
-                     if (!page_loaded) {
-                       page_loaded = true;
-                       webkit_web_view_load_html(v, kPage, kPageUri);
-                     } else {
-                       start_rounds(v);
-                     }
-                   }),
                    nullptr);
 }
 
@@ -184,18 +165,8 @@ void on_webview(WebKitWebView* view, const std::string&) {
 
 int main() {
   arrivals.reserve(2 * (kBlocks * kCallsPerBlock + 2 * kBursts * kCallsPerBurst));
-  keel::Context context = corvane::build_application_context(keel::AssetStore{});
-  keel::WindowConfig window = context.config.app.windows.front();
-  window.url = *keel::Url::parse("about:blank");
-  context.config.app.windows = {window};
-
-  keel::gtk::testing::set_webview_hook(on_webview);
-  keel::Builder builder;
-  builder.plugin(keel::make_opener_plugin());
-  builder.invoke_handler([](keel::Invocation& invocation) {
+  bench::run_on_app_page(on_webview, start_rounds, [](keel::Invocation& invocation) {
     arrivals.push_back({Kind::keel, Clock::now()});
     return corvane::dispatch_command(invocation);
   });
-  keel::Error error = std::move(builder).run(std::move(context));
-  keel::fatal("running the bench failed: " + error.description);
 }

@@ -4,8 +4,10 @@
 // the web processes alive and keel's tables are printed, with their growth per 1000 cycles
 // after a warm-up. Figures are printed, never judged.
 //
-//   soak_bench [CYCLES]
+//   soak_bench [CYCLES [PARTS]]
 //
+// PARTS, to find what grows: a comma-separated choice of navigate, frames, popup and calls
+// (all of them by default).
 // Each cycle: the top page goes to two remote pages and comes back; local iframes are made
 // that hold an image, a menu and a listener, and go without giving them back (one removed,
 // one navigated away); a popup opens from a click and closes itself; 100 bridge calls, half
@@ -150,14 +152,40 @@ void kill_web_processes(pid_t host) {
     kill(pid, SIGKILL);
 }
 
-void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& server, int n) {
-  const std::string local = "keel://localhost" + kHome;
-  navigate(host, server.url("/a"));
-  navigate(host, server.url("/b"));
-  navigate(host, local);
+struct Parts {
+  bool navigate = true, frames = true, popup = true, calls = true;
+};
 
-  host.run("window.popupAddress = " + json(server.url("/popup")).dump() + "; return null;");
-  host.run(R"js(
+std::optional<Parts> parse_parts(const std::string& list) {
+  Parts parts{false, false, false, false};
+  std::stringstream in(list);
+  for (std::string part; std::getline(in, part, ',');) {
+    if (part == "navigate") {
+      parts.navigate = true;
+    } else if (part == "frames") {
+      parts.frames = true;
+    } else if (part == "popup") {
+      parts.popup = true;
+    } else if (part == "calls") {
+      parts.calls = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parts;
+}
+
+void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& server,
+           const Parts& parts, int n) {
+  const std::string local = "keel://localhost" + kHome;
+  if (parts.navigate) {
+    navigate(host, server.url("/a"));
+    navigate(host, server.url("/b"));
+    navigate(host, local);
+  }
+
+  if (parts.frames) {
+    host.run(R"js(
     const removed = await window.holdingFrame();
     const navigated = await window.holdingFrame();
     removed.remove();
@@ -166,16 +194,21 @@ void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& se
     navigated.remove();
     return null;
   )js");
+  }
 
-  click_window(x11, host.pid());
-  host.run(R"js(
+  if (parts.popup) {
+    host.run("window.popupAddress = " + json(server.url("/popup")).dump() + "; return null;");
+    click_window(x11, host.pid());
+    host.run(R"js(
     for (let i = 0; i < 200 && !(window.popup && window.popup.closed); ++i) {
       await new Promise((done) => setTimeout(done, 25));
     }
     return null;
   )js");
+  }
 
-  host.run(R"js(
+  if (parts.calls) {
+    host.run(R"js(
     const bridge = window.__keel_bridge__;
     const calls = [];
     for (let i = 0; i < 50; ++i) {
@@ -185,6 +218,7 @@ void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& se
     await Promise.all(calls);
     return null;
   )js");
+  }
 
   if (n % kKillEvery == 0) {
     kill_web_processes(host.pid());
@@ -196,8 +230,12 @@ void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& se
 
 int main(int argc, char** argv) {
   int cycles = argc > 1 ? std::atoi(argv[1]) : 600;
-  if (cycles < kCheckpoints) {
-    std::fprintf(stderr, "usage: soak_bench [CYCLES], at least %d\n", kCheckpoints);
+  auto parts = argc > 2 ? parse_parts(argv[2]) : Parts{};
+  if (cycles < kCheckpoints || !parts) {
+    std::fprintf(stderr,
+                 "usage: soak_bench [CYCLES [PARTS]]: at least %d cycles; parts of navigate, "
+                 "frames, popup, calls\n",
+                 kCheckpoints);
     return 2;
   }
   live::X11Display x11;
@@ -222,7 +260,7 @@ int main(int argc, char** argv) {
   auto started = std::chrono::steady_clock::now();
   int every = cycles / kCheckpoints;
   for (int n = 1; n <= cycles; ++n) {
-    cycle(host, x11, server, n);
+    cycle(host, x11, server, *parts, n);
     if (n % every == 0) {
       samples.push_back(sample(host, n));
       print(samples.back());

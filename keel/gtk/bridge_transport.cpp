@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "answer_body.hpp"
 #include "bridge/bridge_script.hpp"
 #include "bridge/channel_frames.hpp"
+#include "bridge/json_reader.hpp"
 #include "bridge_protocol.hpp"
 #include "channel_io.hpp"
 #include "system/executable.hpp"
@@ -60,8 +63,14 @@ struct ViewLabels {
 
 // Floating.
 GVariant* reply_variant(const Response& response) {
-  std::string body = bridge::reply_text(response);
-  return g_variant_new(protocol::kReplyType, response.ok, body.c_str());
+  auto* body = new std::string;
+  append_answer_body(*body, response);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer body) { delete static_cast<std::string*>(body); },
+      body);
+  GVariant* reply = g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kReplyType), bytes, TRUE);
+  g_bytes_unref(bytes);
+  return reply;
 }
 
 void send_reply(WebKitUserMessage* message, const Response& response) {
@@ -76,7 +85,12 @@ bridge::Request decode(GVariant* params, const ViewLabels& labels) {
   g_variant_get(params, protocol::kInvokeRead, &command, &key, &body, &url, &origin, &frame);
   bridge::WireBody wire;
   if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
-    wire = bridge::JsonText{g_variant_get_string(body, nullptr)};
+    gsize length = 0;
+    const char* json = g_variant_get_string(body, &length);
+    bridge::JsonText text;
+    text.text.reserve(length + bridge::kJsonReadPadding);
+    text.text.assign(json, length);
+    wire = std::move(text);
   } else {
     gsize size = 0;
     const auto* bytes =
@@ -192,47 +206,44 @@ class Channel {
     auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&view_));
     if (!view) return false;
     g_object_unref(view);
-    size_t used = 0;
-    bridge::channel::Next next;
-    while ((next = bridge::channel::next_frame(std::string_view(in_).substr(used))).frame) {
-      used += next.frame->size;
-      if (next.frame->kind == bridge::channel::Kind::call) take_call(*next.frame);
-      if (next.frame->kind == bridge::channel::Kind::document_left) {
-        take_document_left(labels_, next.frame->body);
+    bool whole = channel_io::take_frames(in_, [this](const bridge::channel::Frame& frame) {
+      if (frame.kind == bridge::channel::Kind::call) take_call(frame);
+      if (frame.kind == bridge::channel::Kind::document_left) {
+        take_document_left(labels_, frame.body);
       }
-    }
-    in_.erase(0, used);
-    return !closed && !next.broken;
+    });
+    return !closed && whole;
   }
 
+  // Read where it lies, 8-aligned in `in_` (channel_frames.hpp): the call is decoded, and its
+  // GVariant gone, before the frame is dropped.
   void take_call(const bridge::channel::Frame& frame) {
-    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    GBytes* bytes = g_bytes_new_static(frame.body.data(), frame.body.size());
     GVariant* params = g_variant_ref_sink(
         g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kInvokeType), bytes, FALSE));
     g_bytes_unref(bytes);
+    std::optional<bridge::Request> request;
+    if (is_invoke(params)) request = decode(params, labels_);
+    // Gone before the call is handled: with a large call, it and the reply would be held at once.
+    g_variant_unref(params);
     uint64_t number = frame.number;
     std::weak_ptr<Channel> self = open_channels.at(this);
-    bool answered =
-        is_invoke(params) &&
-        labels_.app->bridge().handle(decode(params, labels_), [self, number](Response response) {
-          if (auto channel = self.lock()) {
-            channel->send(number, bridge::channel::Kind::answer, reply_variant(response));
-          }
-        });
+    bool answered = request && labels_.app->bridge().handle(std::move(*request),
+                                                            [self, number](Response response) {
+                                                              if (auto channel = self.lock())
+                                                                channel->answer(number, response);
+                                                            });
     // Lets the web process forget the call; the page is told nothing.
-    if (!answered) send(number, bridge::channel::Kind::discarded, nullptr);
-    g_variant_unref(params);
+    if (!answered) {
+      bridge::channel::append_frame(out_.bytes, number, bridge::channel::Kind::discarded, {});
+      flush();
+    }
   }
 
-  // `body` is floating or null.
-  void send(uint64_t number, bridge::channel::Kind kind, GVariant* body) {
-    std::string_view bytes;
-    if (body) {
-      g_variant_ref_sink(body);
-      bytes = {static_cast<const char*>(g_variant_get_data(body)), g_variant_get_size(body)};
-    }
-    bridge::channel::append_frame(out_, number, kind, bytes);
-    if (body) g_variant_unref(body);
+  void answer(uint64_t number, const Response& response) {
+    size_t at = bridge::channel::begin_frame(out_.bytes, number, bridge::channel::Kind::answer);
+    append_answer_body(out_.bytes, response);
+    bridge::channel::end_frame(out_.bytes, at);
     flush();
   }
 
@@ -246,7 +257,8 @@ class Channel {
   uint64_t opened_ = 0;
   ViewLabels labels_;
   GWeakRef view_;
-  std::string in_, out_;
+  std::string in_;
+  channel_io::Outbox out_;
   guint read_watch_ = 0, write_watch_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bridge/command_name.hpp"
+#include "bridge/json_reader.hpp"
 #include "bridge/run_key.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/url.hpp"
@@ -77,12 +78,15 @@ bool Bridge::handle(Request request, Reply::Sink sink) {
 
   Body body;
   if (auto* json = std::get_if<JsonText>(&request.body)) {
-    auto value = nlohmann::json::parse(json->text, nullptr, false);
-    if (value.is_discarded()) {
+    auto value = read_json(json->text);
+    // The text goes before the handler runs: with a large call, it and the reply it is about
+    // to make would otherwise be held at once.
+    std::string().swap(json->text);
+    if (!value) {
       reply.reject("the arguments of command " + command + " are not valid JSON");
       return true;
     }
-    body = std::move(value);
+    body = std::move(*value);
   } else {
     body = std::move(std::get<std::vector<uint8_t>>(request.body));
   }

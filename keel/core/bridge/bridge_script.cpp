@@ -1,5 +1,7 @@
 #include "bridge/bridge_script.hpp"
 
+#include "bridge/json_writer.hpp"
+
 namespace keel::bridge {
 
 // Everything the bridge uses is taken while it is installed, before any script of the page
@@ -107,14 +109,6 @@ std::string_view bridge_script() {
   return settle;
 }))js";
 }
-
-namespace {
-
-std::string json_text(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
 
 std::string reply_text(const Response& response) {
   if (!response.ok && response.value.is_string()) return response.value.get<std::string>();

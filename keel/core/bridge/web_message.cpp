@@ -2,6 +2,7 @@
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/caller_origin.hpp"
+#include "bridge/json_writer.hpp"
 #include "bridge/page_scripts.hpp"
 #include "keel/url.hpp"
 #include "text/base64.hpp"
@@ -10,10 +11,6 @@ namespace keel::bridge {
 namespace {
 
 namespace keys = web_message;
-
-std::string json_text(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // The page side of the transport, called with the message keys, the opaque origin's text and
 // the run key. What it uses is taken before any script of the page runs. The engine's message

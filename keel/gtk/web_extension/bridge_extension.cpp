@@ -19,6 +19,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,8 +113,14 @@ void log_exception(JSCContext* context, const char* what) {
 
 void settle(Call* call, bool ok, const char* text) {
   if (!call->settle) return;
+  // Made from bytes, ASCII text becomes a Latin-1 string at once; made from a C string, it was
+  // first converted whole to UTF-16. An answer's JSON is ASCII (answer_body.hpp).
+  GBytes* bytes = g_bytes_new_static(text, std::strlen(text));
+  JSCValue* value = jsc_value_new_string_from_bytes(call->context, bytes);
+  g_bytes_unref(bytes);
   JSCValue* done = jsc_value_function_call(call->settle, G_TYPE_DOUBLE, call->id, G_TYPE_BOOLEAN,
-                                           ok, G_TYPE_STRING, text, G_TYPE_NONE);
+                                           ok, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+  g_object_unref(value);
   g_clear_object(&done);
   log_exception(call->context, "settling a call");
 }
@@ -199,10 +206,17 @@ class PageChannel {
     }
   }
 
-  // `invoke` is floating: taken. `call` null: `invoke` is a document-left notice, which goes
-  // in order with the calls and is not answered.
+  // `invoke` is floating: taken. It may borrow the page's bytes (body_variant), which are its
+  // only while the transport function runs: a call that is not framed now keeps a copy. `call`
+  // null: `invoke` is a document-left notice, which goes in order with the calls and is not
+  // answered.
   void send(Call* call, GVariant* invoke) {
     g_variant_ref_sink(invoke);
+    if (fd_ < 0) {
+      GVariant* own = g_variant_get_normal_form(invoke);
+      g_variant_unref(invoke);
+      invoke = own;
+    }
     if (fd_ < 0 && !refused_) {
       waiting_.emplace_back(call, invoke);
       return;
@@ -235,16 +249,20 @@ class PageChannel {
   }
 
  private:
+  // Serialised straight into the frame, which starts 8-aligned (channel_frames.hpp): asked for
+  // its data instead, GLib would serialise the call into a buffer of its own first.
   void frame(Call* call, GVariant* invoke) {
-    std::string_view body{static_cast<const char*>(g_variant_get_data(invoke)),
-                          g_variant_get_size(invoke)};
-    if (!call) {
-      channel::append_frame(out_, 0, channel::Kind::document_left, body);
-      return;
+    uint64_t number = 0;
+    auto kind = channel::Kind::document_left;
+    if (call) {
+      number = next_number_++;
+      calls_.emplace(number, call);
+      kind = channel::Kind::call;
     }
-    uint64_t number = next_number_++;
-    calls_.emplace(number, call);
-    channel::append_frame(out_, number, channel::Kind::call, body);
+    size_t at = channel::begin_frame(out_.bytes, number, kind);
+    out_.bytes.resize(out_.bytes.size() + g_variant_get_size(invoke));
+    g_variant_store(invoke, out_.bytes.data() + at + channel::kHeader);
+    channel::end_frame(out_.bytes, at);
   }
 
   void flush() {
@@ -270,14 +288,9 @@ class PageChannel {
   // False once the UI process has closed its end: its web view is gone.
   bool read() {
     bool closed = !channel_io::read_arrived(fd_, in_);
-    size_t used = 0;
-    channel::Next next;
-    while ((next = channel::next_frame(std::string_view(in_).substr(used))).frame) {
-      used += next.frame->size;
-      answer_frame(*next.frame);
-    }
-    in_.erase(0, used);
-    if (!closed && !next.broken) return true;
+    bool whole =
+        channel_io::take_frames(in_, [this](const channel::Frame& frame) { answer_frame(frame); });
+    if (!closed && whole) return true;
     if (write_watch_) g_source_remove(write_watch_);
     write_watch_ = 0;
     close(fd_);
@@ -296,7 +309,9 @@ class PageChannel {
       answer(call, nullptr, frame.kind != channel::Kind::discarded);
       return;
     }
-    GBytes* bytes = g_bytes_new(frame.body.data(), frame.body.size());
+    // Read where it lies: the reply is done with before the frame is dropped, and its type asks
+    // for no alignment that would make GLib copy it.
+    GBytes* bytes = g_bytes_new_static(frame.body.data(), frame.body.size());
     GVariant* reply = g_variant_ref_sink(
         g_variant_new_from_bytes(G_VARIANT_TYPE(protocol::kReplyType), bytes, FALSE));
     g_bytes_unref(bytes);
@@ -315,7 +330,8 @@ class PageChannel {
   std::vector<std::pair<Call*, GVariant*>> waiting_;
   std::map<uint64_t, Call*> calls_;
   uint64_t next_number_ = 1;
-  std::string in_, out_;
+  std::string in_;
+  channel_io::Outbox out_;
   guint read_watch_ = 0, write_watch_ = 0;
 };
 
@@ -375,8 +391,8 @@ std::string read_origin(WebKitFrame* frame) {
   return text;
 }
 
-// A string, or the bytes of a typed array or ArrayBuffer. Anything else can only come from a
-// caller that bypassed the bridge, which the UI process discards for want of the key; it is
+// A string, or the bytes of a typed array or ArrayBuffer, borrowed. Anything else can only come
+// from a caller that bypassed the bridge, which the UI process discards for want of the key; it is
 // sent as JSON null.
 GVariant* body_variant(JSCValue* body) {
   if (jsc_value_is_string(body)) return g_variant_new_take_string(jsc_value_to_string(body));
@@ -390,7 +406,10 @@ GVariant* body_variant(JSCValue* body) {
   } else {
     return g_variant_new_string("null");
   }
-  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size ? data : "", size, 1);
+  // Borrowed, not copied: PageChannel::send copies what it does not frame at once.
+  g_object_ref(body);
+  return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, size ? data : "", size, TRUE,
+                                 g_object_unref, body);
 }
 
 // post(command, body, key, id): the transport function of one document. The engine converts
@@ -419,7 +438,12 @@ void post(const char* command, JSCValue* body, const char* key, double id,
     if (channel != page_channels.end()) {
       channel->second->send(call, params);
     } else {
-      send_as_message(page, call, params);
+      // With bytes of its own: see PageChannel::send.
+      GVariant* borrowed = g_variant_ref_sink(params);
+      GVariant* own = g_variant_get_normal_form(borrowed);
+      send_as_message(page, call, own);
+      g_variant_unref(own);
+      g_variant_unref(borrowed);
     }
   }
   g_clear_object(&frame);

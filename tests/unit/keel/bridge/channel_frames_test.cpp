@@ -25,11 +25,16 @@ TEST(ChannelFrames, FramesComeBackWholeAndInOrderFromAnyCut) {
       read += next.frame->size;
       ++frames;
     }
+    // Each frame takes its 16-byte header and body, padded to a multiple of 8.
     EXPECT_EQ(frames, arrived >= stream.size() ? 3
-                      : arrived >= 18 + 13     ? 2
-                      : arrived >= 18          ? 1
+                      : arrived >= 24 + 16     ? 2
+                      : arrived >= 24          ? 1
                                                : 0)
         << arrived;
+    // The size of the frame on its way is known once its length has arrived.
+    auto next = next_frame(in.substr(read));
+    size_t waited_for = arrived >= stream.size() ? 0 : read == 0 ? 24 : read == 24 ? 16 : 24;
+    EXPECT_EQ(next.awaited, arrived - read >= 4 ? waited_for : 0) << arrived;
   }
   auto first = next_frame(stream).frame;
   ASSERT_TRUE(first);
@@ -44,10 +49,11 @@ TEST(ChannelFrames, FramesComeBackWholeAndInOrderFromAnyCut) {
   auto third = next_frame(std::string_view(stream).substr(first->size + second->size)).frame;
   ASSERT_TRUE(third);
   EXPECT_EQ(third->body, std::string_view("a\0b", 3));
+  EXPECT_EQ(stream.size(), 64u);
 }
 
 TEST(ChannelFrames, ALengthNoFrameHasBreaksTheStream) {
-  for (uint32_t length : {0u, 8u, (256u << 20) + 1, 0xffffffffu}) {
+  for (uint32_t length : {0u, 11u, (256u << 20) + 1, 0xffffffffu}) {
     std::string in(reinterpret_cast<const char*>(&length), 4);
     auto next = next_frame(in);
     EXPECT_TRUE(next.broken) << length;
@@ -56,6 +62,18 @@ TEST(ChannelFrames, ALengthNoFrameHasBreaksTheStream) {
   // The largest length is still waited for, not refused.
   uint32_t most = 256u << 20;
   EXPECT_FALSE(next_frame(std::string(reinterpret_cast<const char*>(&most), 4)).broken);
+}
+
+// A body written in place makes the same frame as one appended whole.
+TEST(ChannelFrames, ABodyWrittenInPlaceMakesTheSameFrame) {
+  std::string appended = "before";
+  append_frame(appended, 42, Kind::answer, "the body");
+  std::string in_place = "before";
+  size_t at = keel::bridge::channel::begin_frame(in_place, 42, Kind::answer);
+  in_place += "the ";
+  in_place += "body";
+  keel::bridge::channel::end_frame(in_place, at);
+  EXPECT_EQ(in_place, appended);
 }
 
 }  // namespace
