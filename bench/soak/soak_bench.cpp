@@ -197,7 +197,9 @@ void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& se
   }
 
   if (parts.popup) {
-    host.run("window.popupAddress = " + json(server.url("/popup")).dump() + "; return null;");
+    // Without a navigation in the cycle the last popup would still be there, closed.
+    host.run("window.popup = null; window.popupAddress = " + json(server.url("/popup")).dump() +
+             "; return null;");
     click_window(x11, host.pid());
     host.run(R"js(
     for (let i = 0; i < 200 && !(window.popup && window.popup.closed); ++i) {
@@ -229,7 +231,7 @@ void cycle(live::KeelHost& host, live::X11Display& x11, live::LoopbackServer& se
 }  // namespace
 
 int main(int argc, char** argv) {
-  int cycles = argc > 1 ? std::atoi(argv[1]) : 600;
+  int cycles = argc > 1 ? std::atoi(argv[1]) : 1800;
   auto parts = argc > 2 ? parse_parts(argv[2]) : Parts{};
   if (cycles < kCheckpoints || !parts) {
     std::fprintf(stderr,
