@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "config/application_context.hpp"
 #include "keel/builder.hpp"
 #include "keel/fatal.hpp"
@@ -49,6 +51,19 @@ namespace bench {
   builder.invoke_handler(std::move(handler));
   keel::Error error = std::move(builder).run(std::move(context));
   keel::fatal("running the bench failed: " + error.description);
+}
+
+// What the bench page's function answered, as JSON; `what` names it when it failed instead.
+inline nlohmann::json page_answer(GObject* view, GAsyncResult* result, const std::string& what) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) keel::fatal(what + " failed: " + error->message);
+  char* json = jsc_value_to_json(value, 0);
+  auto answer = nlohmann::json::parse(json);
+  g_free(json);
+  g_object_unref(value);
+  return answer;
 }
 
 }  // namespace bench

@@ -91,14 +91,7 @@ Figures figures(Kind kind) {
 }
 
 void report(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* totals =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!totals) keel::fatal(std::string("the bench page failed: ") + error->message);
-  char* json = jsc_value_to_json(totals, 0);
-  auto page = nlohmann::json::parse(json);
-  g_free(json);
-  g_object_unref(totals);
+  auto page = bench::page_answer(view, result, "the bench page");
 
   auto burst_ms = [&](const char* kind) {
     std::vector<double> all = page["bursts"][kind].get<std::vector<double>>();

@@ -178,14 +178,7 @@ std::string size_name(double size) {
 }
 
 void report(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) keel::fatal(std::string("the payload sweep failed: ") + error->message);
-  char* json = jsc_value_to_json(value, 0);
-  auto page = nlohmann::json::parse(json);
-  g_free(json);
-  g_object_unref(value);
+  auto page = bench::page_answer(view, result, "the payload sweep");
 
   auto figure = [&](const char* kind, double size) {
     const auto& rounds = page["ms"][kind][std::to_string(int(size))];
