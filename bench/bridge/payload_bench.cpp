@@ -6,7 +6,9 @@
 // conversion of a typed array already takes seconds.
 //
 // The UI process's peak RSS growth is read around the 16 MiB JSON calls: the peak is reset
-// (/proc/self/clear_refs) just before them and read just after.
+// (/proc/self/clear_refs) just before them and read just after. The untimed first round is
+// watched too, and the largest growth is reported: later rounds find the buffers the first one
+// grew.
 
 #include <webkit2/webkit2.h>
 
@@ -73,7 +75,7 @@ constexpr const char* kSweep = R"js(
         if (kind === "plainBytes" && size > mostPlainBytes) continue;
         const payload = kind.endsWith("Bytes") ? bytes(size) : text(size);
         const n = round < 0 ? 1 : calls(kind, size);
-        const watched = round >= 0 && size === sizes[sizes.length - 1] && kind in growth;
+        const watched = size === sizes[sizes.length - 1] && kind in growth;
         if (watched) await handlers.peakRss.postMessage("reset");
         const start = performance.now();
         for (let i = 0; i < n; i++) await once(kind, payload);
@@ -203,10 +205,12 @@ void report(GObject* view, GAsyncResult* result, gpointer) {
   for (const char* kind : {"keelJson", "plainJson"}) {
     const auto& watched = page["growth"][kind];
     if (watched.empty()) continue;
-    double growth = median(watched.get<std::vector<double>>());
-    std::printf("peak UI RSS growth during the %s %s calls: %.1f MiB, %.2fx the payload%s\n",
-                size_name(payload).c_str(), kind, growth / (1 << 20), growth / payload,
-                std::string(kind) == "keelJson" ? "  (goal <= 4x)" : "");
+    auto growths = watched.get<std::vector<double>>();
+    double growth = *std::max_element(growths.begin(), growths.end());
+    std::printf(
+        "largest peak UI RSS growth during the %s %s calls: %.1f MiB, %.2fx the payload%s\n",
+        size_name(payload).c_str(), kind, growth / (1 << 20), growth / payload,
+        std::string(kind) == "keelJson" ? "  (goal <= 4x)" : "");
   }
   std::exit(0);
 }

@@ -90,6 +90,11 @@ std::vector<std::string> LoopbackServer::cookies_sent(const std::string& path) {
   return cookies_sent_[path];
 }
 
+size_t LoopbackServer::requests(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return cookies_sent_[path].size();
+}
+
 void LoopbackServer::response(const std::string& path, std::string raw) {
   std::lock_guard lock(mutex_);
   responses_[path] = std::move(raw);

@@ -28,6 +28,8 @@ class LoopbackServer {
   void page(const std::string& path, std::string html);
   // The Cookie header of each request for `path` so far, in order; empty where there was none.
   std::vector<std::string> cookies_sent(const std::string& path);
+  // How many requests for `path` have come so far.
+  size_t requests(const std::string& path);
   // Answers `path` with exactly these bytes, status line and headers included.
   void response(const std::string& path, std::string raw);
   // From now on, closes each connection once the request is read, without an answer.
