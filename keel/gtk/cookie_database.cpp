@@ -2,13 +2,26 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace keel::gtk {
 namespace {
+
+// The check's first finding, which it heads with the database's name on a line of its own
+// ("*** in database main ***"), as one line.
+std::string one_line(std::string finding) {
+  constexpr std::string_view kHeading = "***\n";
+  if (auto heading = finding.rfind(kHeading); heading != std::string::npos) {
+    finding.erase(0, heading + kHeading.size());
+  }
+  std::ranges::replace(finding, '\n', ' ');
+  return finding;
+}
 
 // What SQLite's own check finds wrong with the database, if anything.
 std::optional<std::string> damage(const std::string& path) {
@@ -30,7 +43,7 @@ std::optional<std::string> damage(const std::string& path) {
   if (result == SQLITE_CORRUPT || result == SQLITE_NOTADB) {
     found = sqlite3_errmsg(database);
   } else if (result == SQLITE_OK && first_row != "ok") {
-    found = first_row;
+    found = one_line(first_row);
   }
   sqlite3_close(database);
   return found;

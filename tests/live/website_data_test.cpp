@@ -71,8 +71,11 @@ TEST(WebsiteData, ADamagedCookieDatabaseIsKeptAsideAndANewOneTakesItsPlace) {
     auto line = "the cookie database " + database.string() + " is damaged";
     ASSERT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
-    EXPECT_NE(said.find("it is kept as " + aside.string() + ", and sites start signed out\n"),
-              std::string::npos)
+    // One line, whatever SQLite finds.
+    auto start = said.find(line);
+    EXPECT_TRUE(
+        said.substr(start, said.find('\n', start) - start)
+            .ends_with("): it is kept as " + aside.string() + ", and sites start signed out"))
         << said;
     // Signed out at first; signed in by the page; still signed in on the next start.
     sign_in("later=yes");
