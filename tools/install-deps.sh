@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang-16 libclang-rt-16-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libicu-dev libbrotli-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libicu-dev libbrotli-dev libsqlite3-dev
   clang-format nlohmann-json3-dev libsimdjson-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
   xvfb xauth xdotool x11-utils desktop-file-utils dpkg-dev file dbus-daemon lintian appstream
   bubblewrap xdg-dbus-proxy hunspell-en-us

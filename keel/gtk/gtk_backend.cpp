@@ -1,5 +1,6 @@
 #include "gtk_backend.hpp"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
 #include "desktop_notifications.hpp"
+#include "engine/storage.hpp"
 #include "gtk_window.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
@@ -120,6 +122,8 @@ std::optional<Error> GtkBackend::create_event_loop() {
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
   engine_folders_ = std::get<engine::EngineFolders>(std::move(folders));
+  std::array<std::string, 2> kept{engine_folders_->data, engine_folders_->cache};
+  if (auto error = engine::check_storage(kept)) return *error;
   auto extension = find_bridge_extension();
   if (auto* error = std::get_if<Error>(&extension)) return *error;
   extension_folder_ = std::get<std::filesystem::path>(std::move(extension));

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cookie_database.hpp"
 #include "window/languages.hpp"
 
 namespace keel::gtk {
@@ -78,6 +79,7 @@ WebKitWebContext* make_web_context(const engine::EngineFolders& folders) {
   // web view or request: given to the manager before, it makes the context's creation wait for
   // the cookie store, about twice as long, while the window is not yet shown.
   std::string cookies = folders.data + "/cookies.sqlite";
+  set_aside_damaged_cookies(cookies);
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);

@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <cstdio>
+
 #include "engine_loader.hpp"
 #include "engine_probe.hpp"
 #include "keel/fatal.hpp"
@@ -40,7 +42,14 @@ std::optional<Error> Win32Backend::create_event_loop() {
                  system::system_message(GetLastError())};
   }
   auto data_folder = app_.data_folder();
-  if (auto* folder = std::get_if<std::string>(&data_folder)) site_permissions_.emplace(*folder);
+  if (auto* folder = std::get_if<std::string>(&data_folder)) {
+    site_permissions_.emplace(*folder);
+  } else {
+    std::fprintf(stderr,
+                 "%s: permission answers cannot be kept, so pages are refused the camera, "
+                 "microphone and notifications\n",
+                 std::get<Error>(data_folder).description.c_str());
+  }
   return std::nullopt;
 }
 

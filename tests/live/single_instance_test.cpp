@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.hpp"
 #include "session_bus.hpp"
@@ -59,6 +61,37 @@ TEST(SingleInstance, ALaunchWhileTheFirstStartsBringsItsWindowForward) {
   ASSERT_EQ(windows.size(), 1u) << first.stderr_text();
   // Nothing else focuses it: on this display a new window does not take the focus.
   EXPECT_TRUE(x11.wait_for_focus(windows.front().id, 10s));
+}
+
+// Launches at the same instant race for the name: one wins and shows the one window, and every
+// other hands over to it and ends.
+TEST(SingleInstance, LaunchesAtTheSameInstantMakeExactlyOneWindow) {
+  live::X11Display x11;
+  live::SessionBus bus;
+  std::vector<std::unique_ptr<live::ChildProcess>> launches;
+  for (int i = 0; i < 4; ++i) {
+    launches.push_back(std::make_unique<live::ChildProcess>(CORVANE_BINARY,
+                                                            std::vector<std::string>{}, bus.env()));
+  }
+  std::vector<live::ChildProcess*> running;
+  for (int round = 0; round < 600; ++round) {
+    running.clear();
+    for (auto& launch : launches) {
+      if (launch->running()) running.push_back(launch.get());
+    }
+    if (running.size() <= 1) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(running.size(), 1u);
+  auto windows = x11.wait_for_windows(running.front()->pid(), 60s);
+  ASSERT_EQ(windows.size(), 1u) << running.front()->stderr_text();
+  for (auto& launch : launches) {
+    if (launch.get() == running.front()) continue;
+    EXPECT_EQ(launch->wait_exit(0s), 0) << launch->stderr_text();
+    EXPECT_EQ(launch->stderr_text(), "");
+  }
+  x11.request_close(windows.front().id);
+  EXPECT_EQ(running.front()->wait_exit(60s), 0) << running.front()->stderr_text();
 }
 
 TEST(SingleInstance, WithoutASessionBusEveryLaunchRuns) {

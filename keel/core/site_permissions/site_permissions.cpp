@@ -1,5 +1,6 @@
 #include "site_permissions/site_permissions.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,10 @@ std::optional<Error> write_whole(const std::string& path, const std::string& tex
     out << text;
     out.close();
     if (!out) {
+      // The stream keeps no error of its own: the system's is its last call's.
+      std::string why = std::generic_category().message(errno);
       std::filesystem::remove(written, failure);
-      return Error{"cannot write " + *temporary};
+      return Error{"cannot write " + *temporary + ": " + why};
     }
   }
   std::filesystem::rename(written, file, failure);

@@ -821,6 +821,80 @@ def permissions():
           f"answers kept: {kept}")
 
 
+def surroundings():
+    """The answers file cut short, a file where its folder should be, and Windows naming no
+    application data folder: each said, and nothing the user had is changed."""
+    folder = os.path.join(windows_folder("APPDATA"), identifier)
+    answers_file = os.path.join(folder, "permissions.json")
+    ALLOW, DENY = 1, 2
+    camera = {"event": "permission", "uri": home, "kind": 2}
+    settled = {"event": "wait-for-call", "call": "PermissionDeferral.Complete", "count": 1}
+    allowed = [camera, {"event": "dialog", "press": "Allow"}, settled, {"event": "close"}]
+
+    def contents(path):
+        with open(path) as file:
+            return file.read()
+
+    def said(words):
+        return [line for line in program_errors if words in line]
+
+    # Cut short: said once, read as no answers, and kept as it was until an answer replaces it.
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    cut = '{"version": 1, "origins": {"https://'
+    write(answers_file, cut)
+    status, _, _ = run([camera, {"event": "dialog"}, settled, {"event": "close"}])
+    check(status == 0, f"exit status {status}")
+    check(len(said("permission answers in")) == 1 and len(program_errors) == 1,
+          f"errors: {program_errors}")
+    check(contents(answers_file) == cut, "the answers file cut short was changed")
+    status, _, _ = run(allowed)
+    check(json.loads(contents(answers_file)) ==
+          {"version": 1, "origins": {home_origin: {"camera": "allow"}}},
+          f"answers kept: {contents(answers_file)}")
+
+    # A file where the folder should be: the answer holds for this run only, and is said so.
+    shutil.rmtree(folder)
+    write(folder, "not a folder")
+    status, record, _ = run(allowed)
+    check(status == 0, f"exit status {status}")
+    answers = [entry["state"] for entry in record if entry.get("answer") == "permission"]
+    check(answers == [ALLOW], f"answers: {answers}")
+    check(len(said("the permission answer holds for this run only: cannot write")) == 1,
+          f"errors: {program_errors}")
+    check(contents(folder) == "not a folder", "the file in the folder's place was changed")
+    os.remove(folder)
+
+    # Windows naming no roaming, then no local application data folder for the user.
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+    for value, word in (("AppData", "roaming"), ("Local AppData", "local")):
+        shown = subprocess.run(["wine", "reg", "query", key, "/v", value], capture_output=True,
+                               text=True).stdout
+        kind, kept = re.search(r"(REG_\w+)\s+(.*\S)", shown).groups()
+        subprocess.run(["wine", "reg", "add", key, "/v", value, "/t", kind, "/d", "nowhere",
+                        "/f"], capture_output=True)
+        try:
+            # Refused at once, without a prompt.
+            status, record, _ = run([camera, {"event": "close"}])
+        finally:
+            subprocess.run(["wine", "reg", "add", key, "/v", value, "/t", kind, "/d", kept, "/f"],
+                           capture_output=True)
+        unnamed = f"Windows names no {word} application data folder for this user"
+        if word == "roaming":
+            check(status == 0, f"exit status {status}")
+            answers = [entry["state"] for entry in record if entry.get("answer") == "permission"]
+            check(answers == [DENY], f"answers: {answers}")
+            check(said(unnamed + ": permission answers cannot be kept, so pages are refused the "
+                       "camera, microphone and notifications") == program_errors and
+                  len(program_errors) == 1, f"errors: {program_errors}")
+        else:
+            check(status == 101, f"exit status {status}")
+            check(len(said("cannot place the web engine's data: " + unnamed)) == 1,
+                  f"errors: {program_errors}")
+    check(not os.path.exists(os.path.join(os.path.dirname(folder), "nowhere")),
+          "a folder was made where Windows names none")
+
+
 def downloads():
     folder = os.path.join(windows_folder("USERPROFILE"), "Downloads")
     os.makedirs(folder, exist_ok=True)
@@ -1203,7 +1277,7 @@ def groups():
  "closing": closing, "page_commits": page_commits, "browser_exit": browser_exit,
  "failed_loads": failed_loads, "context_menu": context_menu, "groups": groups,
  "popups": popups, "permissions": permissions,
- "downloads": downloads}[scenario]()
+ "downloads": downloads, "surroundings": surroundings}[scenario]()
 subprocess.run(["wineserver", "-k"], capture_output=True)
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

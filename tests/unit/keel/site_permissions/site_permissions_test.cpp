@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,32 @@ TEST_F(SitePermissionsFile, AMalformedFileIsSetAsideWithAWarningAndReplacedAtThe
   text << in.rdbuf();
   EXPECT_EQ(parse_answers(text.str()).answers,
             (Answers{{"https://a.example", {{Capability::camera, false}}}}));
+}
+
+// What the user had may still be read by hand or by a later version: it is kept byte for byte
+// until an answer replaces it.
+TEST_F(SitePermissionsFile, ACorruptFileIsSaidOnceAndStaysAsItWasUntilANewAnswer) {
+  const std::string texts[] = {"", "{\"version\": 1, \"origins\": {\"https://a.exa",
+                               std::string("\0\x89SQLite\xff", 9)};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    fs::create_directories(folder_);
+    std::ofstream(file(), std::ios::binary) << text;
+    auto contents = [&] {
+      std::ifstream in(file(), std::ios::binary);
+      std::stringstream read;
+      read << in.rdbuf();
+      return read.str();
+    };
+    ::testing::internal::CaptureStderr();
+    SitePermissions permissions(folder_.string());
+    EXPECT_FALSE(settle_prompt(permissions, "https://a.example", {Capability::camera}, {}));
+    std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::ranges::count(warning, '\n'), 1) << warning;
+    EXPECT_EQ(permissions.answers(), Answers{});
+    EXPECT_EQ(contents(), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(SitePermissionsFile, AnUnwritableFolderKeepsTheAnswerForThisRunAndSaysWhy) {
