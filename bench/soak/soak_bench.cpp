@@ -2,9 +2,9 @@
 // program's grants and command handler and can read keel's per-page tables) is driven through
 // a cycle many times over, and at checkpoints the UI process's memory, descriptors and threads,
 // the web processes alive and keel's tables are printed, with their growth per 1000 cycles
-// after a warm-up. Then the web engine alone (bare_churn.c) goes through the same churn, so that
-// what grows in the engine itself is known, and each growth is printed beside the engine's.
-// Figures are printed, never judged.
+// after a warm-up. Then the web engine alone (bench/startup/bare_webview.c) goes through the same
+// churn, so that what grows in the engine itself is known, and each growth is printed beside the
+// engine's. Figures are printed, never judged.
 //
 //   soak_bench [CYCLES [PARTS]]
 //
@@ -352,7 +352,7 @@ Run run_bare(live::LoopbackServer& server, int cycles, Parts parts) {
   std::string address =
       server.url("/bare?parts=" + part_list(parts) + "&cycles=" + std::to_string(cycles) +
                  "&every=" + std::to_string(every) + "&n=0");
-  live::ChildProcess bare(BARE_CHURN_BINARY, {address});
+  live::ChildProcess bare(BARE_WEBVIEW_BINARY, {address, "--popups-unasked"});
   std::printf("\nthe bare engine: %d cycles of %s, a checkpoint every %d\n", cycles,
               part_list(parts).c_str(), every);
   print_header();
