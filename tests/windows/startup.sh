@@ -67,7 +67,7 @@ case $scenario in
     set_dpi "$dpi"
     # The desktop's handler for https addresses (in this run's scratch prefix), replaced by one
     # that writes down what it got.
-    opened=$(winepath -u 'C:\opened-link.txt' 2>/dev/null)
+    opened="$WINEPREFIX/drive_c/opened-link.txt"
     rm -f "$opened"
     wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
       /d 'C:\windows\system32\cmd.exe /c echo %1> C:\opened-link.txt' /f >/dev/null 2>&1
@@ -139,7 +139,8 @@ case $scenario in
     engine="$(dirname "$fixed_program")/engine-fixed"
     mkdir -p "$engine/EBWebView/x64"
     : >"$engine/EBWebView/x64/EmbeddedBrowserWebView.dll"
-    engine_windows=$(winepath -w "$engine" 2>/dev/null)
+    # As the prefix's Z: drive, the root folder, shows it; no Wine start that could fail.
+    engine_windows="Z:${engine//\//\\}"
     escaped=$(printf '%s' "$engine_windows" | sed 's/[][\.*^$()+?{}|]/\\&/g')
 
     # Runs a program that should find the engine in the folder, and end when its empty stand-in

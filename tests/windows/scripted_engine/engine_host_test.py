@@ -31,6 +31,28 @@ def check(condition, what):
         failures.append(what)
 
 
+# Paths are mapped through the prefix's drive links rather than by starting Wine: a Wine command
+# can fail while the previous test's server is going away, and an empty path then looks like a
+# missing engine.
+drives = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
+
+
+def windows_path(path):
+    """This side's path as the prefix's Z: drive, which is the root folder, shows it."""
+    if os.readlink(os.path.join(drives, "z:")) != "/":
+        raise RuntimeError("the Wine prefix's Z: drive is not the root folder")
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def unix_path(path):
+    """A path of the prefix, such as C:\\users\\..., on this side."""
+    drive, _, rest = path.partition(":")
+    if len(drive) != 1 or not rest.startswith("\\"):
+        raise RuntimeError(f"not a Windows path with a drive: {path!r}")
+    root = os.path.realpath(os.path.join(drives, drive.lower() + ":"))
+    return os.path.join(root, *[part for part in rest.split("\\") if part])
+
+
 def call(command, body, key="$KEY", id=1, raw_body=None):
     """A call as the page's bridge posts it."""
     message = {"command": json.dumps(command), "key": key, "id": id}
@@ -85,14 +107,11 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None):
             # what they got, so that nothing opens on the machine running the tests. One file
             # each: under Wine, two handlers appending to one file can lose a line.
             for scheme, path in opened.items():
-                windows_path = subprocess.run(["winepath", "-w", path], capture_output=True,
-                                              text=True).stdout.strip()
                 subprocess.run(["wine", "reg", "add", rf"HKCR\{scheme}\shell\open\command", "/ve",
                                 "/t", "REG_SZ", "/d",
-                                rf"C:\windows\system32\cmd.exe /c echo %1>> {windows_path}",
+                                rf"C:\windows\system32\cmd.exe /c echo %1>> {windows_path(path)}",
                                 "/f"], capture_output=True)
-        folder = subprocess.run(["winepath", "-w", scratch], capture_output=True,
-                                text=True).stdout.strip()
+        folder = windows_path(scratch)
         environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
                            else folder)
         if before:
@@ -107,6 +126,9 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None):
             global program_errors
             program_errors = [line for line in errors.read().replace("\r", "").split("\n")
                               if line and not re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
+        # Stopped by `timeout`: a dialog may be waiting for someone; what it wrote says more.
+        check(status != 124,
+              f"the program was still running after 120 s; it wrote: {program_errors}")
         record = read_record(engine_folder)
         check_engine_use(record)
         links = []
@@ -766,8 +788,7 @@ def windows_folder(variable):
     """A folder of the Wine prefix's user, as the program finds it, on this side."""
     shown = subprocess.run(["wine", "cmd", "/c", f"echo %{variable}%"], capture_output=True,
                            text=True).stdout.strip()
-    return subprocess.run(["winepath", "-u", shown], capture_output=True,
-                          text=True).stdout.strip()
+    return unix_path(shown)
 
 
 def permissions():
@@ -1038,8 +1059,7 @@ def groups():
     picture = os.path.join(scratch, "café.png")
     with open(picture, "wb") as out:
         out.write(png(2, 1, [255, 0, 0, 255, 0, 0, 255, 128]))
-    picture = subprocess.run(["winepath", "-w", picture], capture_output=True,
-                             text=True).stdout.strip()
+    picture = windows_path(picture)
 
     def image(command, argument, value):
         made = ask(f"plugin:image|{command}", {argument: value})
@@ -1143,8 +1163,7 @@ def groups():
 
     # The per-user installer's record of where it put the program: this program's folder.
     key = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{identifier}"
-    program_folder = subprocess.run(["winepath", "-w", os.path.dirname(os.path.realpath(program))],
-                                    capture_output=True, text=True).stdout.strip()
+    program_folder = windows_path(os.path.dirname(os.path.realpath(program)))
     subprocess.run(["wine", "reg", "add", key, "/v", "InstallLocation", "/t", "REG_SZ", "/d",
                     program_folder, "/f"], capture_output=True)
     try:
