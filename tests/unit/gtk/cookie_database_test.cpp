@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -16,30 +17,9 @@ namespace fs = std::filesystem;
 
 class CookieDatabase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("keel-cookies-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path database() const { return folder_ / "cookies.sqlite"; }
-
-  std::string contents(const fs::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-  }
+  std::string contents(const fs::path& file) const { return test_files::file_bytes(file); }
+  std::vector<std::string> entries() const { return test_files::entry_names(folder_.path()); }
 
   // A sound database of many rows, so that cutting it cuts a table's pages.
   std::string sound_database() {
@@ -59,7 +39,7 @@ class CookieDatabase : public ::testing::Test {
     return text;
   }
 
-  fs::path folder_;
+  test_files::ScratchFolder folder_;
 };
 
 TEST_F(CookieDatabase, OnlyOneSQLiteFindsDamagedIsSetAsideAndKeptByteForByte) {
@@ -95,8 +75,8 @@ TEST_F(CookieDatabase, OnlyOneSQLiteFindsDamagedIsSetAsideAndKeptByteForByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    fs::remove_all(folder_.path());
+    fs::create_directories(folder_.path());
     bool present = std::string(c.name) != "none";
     if (present) std::ofstream(database(), std::ios::binary) << c.text;
     for (const auto& name : c.beside)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,25 +18,12 @@ namespace fs = std::filesystem;
 class StorageFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ =
-        fs::temp_directory_path() /
-        ("keel-storage-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "kept");
     std::ofstream(scratch_ / "kept" / "cookies.sqlite") << "kept";
     std::ofstream(scratch_ / "a-file") << "not a folder";
   }
-  void TearDown() override { fs::remove_all(scratch_); }
 
-  std::vector<std::string> entries(const fs::path& folder) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-  }
-
-  fs::path scratch_;
+  test_files::ScratchFolder scratch_;
 };
 
 TEST_F(StorageFolders, AreMadeAndTriedOnceAndOnlyAFileInTheWayStopsTheEngine) {
@@ -62,7 +51,7 @@ TEST_F(StorageFolders, AreMadeAndTriedOnceAndOnlyAFileInTheWayStopsTheEngine) {
     std::string said = ::testing::internal::GetCapturedStderr();
     auto named = [&](std::string text) {
       auto slash = text.find("folder ") + 7;
-      return text.insert(slash, (scratch_ / "").string());
+      return text.insert(slash, (scratch_.path() / "").string());
     };
     if (c.error) {
       ASSERT_TRUE(error);
@@ -85,7 +74,8 @@ TEST_F(StorageFolders, AreMadeAndTriedOnceAndOnlyAFileInTheWayStopsTheEngine) {
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     }
     // Nothing is left behind, and what was there stays.
-    EXPECT_EQ(entries(scratch_ / "kept"), std::vector<std::string>{"cookies.sqlite"});
+    EXPECT_EQ(test_files::entry_names(scratch_ / "kept"),
+              std::vector<std::string>{"cookies.sqlite"});
     EXPECT_TRUE(fs::is_regular_file(scratch_ / "a-file"));
   }
 }

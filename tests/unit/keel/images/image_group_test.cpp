@@ -9,6 +9,7 @@
 #include "groups/groups.hpp"
 #include "images/image.hpp"
 #include "images/image_group.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -115,10 +116,8 @@ TEST_F(ImageGroup, FromBytesDecodesThroughTheDesktopWithinBounds) {
 }
 
 TEST_F(ImageGroup, FromPathReadsOnlyAnAbsolutePathToAFile) {
-  auto folder =
-      std::filesystem::temp_directory_path() /
-      ("image-group-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(folder);
+  test_files::ScratchFolder scratch;
+  const auto& folder = scratch.path();
   auto file = (folder / "tiny.img").string();
   std::ofstream(file, std::ios::binary) << "\x02\x01\x05";
   auto rid = value_of(call(*images, "from_path", json{{"path", file}}));
@@ -142,7 +141,6 @@ TEST_F(ImageGroup, FromPathReadsOnlyAnAbsolutePathToAFile) {
   ASSERT_TRUE(std::holds_alternative<keel::Error>(too_big));
   EXPECT_EQ(std::get<keel::Error>(too_big).description,
             "cannot read \"" + file + "\": an image file may have at most 2 bytes");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "keel/opener.hpp"
 #include "plugins/opener_permissions.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -152,8 +153,9 @@ TEST_F(OpenerTest, OpenPathFollowsItsOwnScope) {
 }
 
 TEST_F(OpenerTest, RevealsExistingItems) {
-  auto folder = std::filesystem::temp_directory_path();
-  auto file = folder / "keel-opener-reveal-test";
+  test_files::ScratchFolder scratch;
+  const auto& folder = scratch.path();
+  auto file = folder / "reveal-test";
   std::ofstream(file) << "x";
   auto outcome = call("reveal_item_in_dir", nlohmann::json{{"path", file.string()}});
   EXPECT_TRUE(outcome.response.ok) << outcome.response.value;
@@ -161,7 +163,6 @@ TEST_F(OpenerTest, RevealsExistingItems) {
 
   call("reveal_item_in_dir", nlohmann::json{{"paths", {file.string(), folder.string()}}});
   EXPECT_EQ(runtime_.desktop_.revealed.size(), 2u);
-  std::filesystem::remove(file);
 }
 
 TEST_F(OpenerTest, ClaimsOnlyItsOwnCommands) {

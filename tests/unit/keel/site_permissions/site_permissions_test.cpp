@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "scratch_folder.hpp"
 #include "site_permissions/policy.hpp"
 #include "site_permissions/texts.hpp"
 
@@ -17,17 +17,10 @@ using namespace keel::site_permissions;
 
 class SitePermissionsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() /
-        ("keel-permissions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   fs::path file() const { return folder_ / "permissions.json"; }
 
-  fs::path folder_;
+  test_files::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_ / "data";
 };
 
 TEST_F(SitePermissionsFile, AnswersAreKeptForTheNextRunAndNoTemporaryFileStays) {
@@ -52,10 +45,7 @@ TEST_F(SitePermissionsFile, AMalformedFileIsSetAsideWithAWarningAndReplacedAtThe
   EXPECT_EQ(permissions.answers(), Answers{});
   EXPECT_NE(warning.find(file().string()), std::string::npos) << warning;
   EXPECT_EQ(permissions.remember("https://a.example", {Capability::camera}, false), std::nullopt);
-  std::ifstream in(file());
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(parse_answers(text.str()).answers,
+  EXPECT_EQ(parse_answers(test_files::file_bytes(file())).answers,
             (Answers{{"https://a.example", {{Capability::camera, false}}}}));
 }
 
@@ -68,19 +58,13 @@ TEST_F(SitePermissionsFile, ACorruptFileIsSaidOnceAndStaysAsItWasUntilANewAnswer
     SCOPED_TRACE(testing::PrintToString(text));
     fs::create_directories(folder_);
     std::ofstream(file(), std::ios::binary) << text;
-    auto contents = [&] {
-      std::ifstream in(file(), std::ios::binary);
-      std::stringstream read;
-      read << in.rdbuf();
-      return read.str();
-    };
     ::testing::internal::CaptureStderr();
     SitePermissions permissions(folder_.string());
     EXPECT_FALSE(settle_prompt(permissions, "https://a.example", {Capability::camera}, {}));
     std::string warning = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::ranges::count(warning, '\n'), 1) << warning;
     EXPECT_EQ(permissions.answers(), Answers{});
-    EXPECT_EQ(contents(), text);
+    EXPECT_EQ(test_files::file_bytes(file()), text);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
   }
 }
