@@ -124,6 +124,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   engine_folders_ = std::get<engine::EngineFolders>(std::move(folders));
   std::array<std::string, 2> kept{engine_folders_->data, engine_folders_->cache};
   if (auto error = engine::check_storage(kept)) return *error;
+  if (auto error = sandbox_cannot_start()) return *error;
   auto extension = find_bridge_extension();
   if (auto* error = std::get_if<Error>(&extension)) return *error;
   extension_folder_ = std::get<std::filesystem::path>(std::move(extension));

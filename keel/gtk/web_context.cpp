@@ -1,7 +1,9 @@
 #include "web_context.hpp"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cookie_database.hpp"
@@ -85,6 +87,19 @@ WebKitWebContext* make_web_context(const engine::EngineFolders& folders) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data);
   return prepared(context);
+}
+
+std::optional<Error> sandbox_cannot_start() {
+  const char* home = g_getenv("HOME");
+  if (!home || !*home) return std::nullopt;
+  std::error_code failure;
+  auto found = std::filesystem::status(home, failure);
+  // A missing home is no obstacle: the sandbox passes over what is not there.
+  if (failure == std::errc::not_a_directory ||
+      (std::filesystem::exists(found) && !std::filesystem::is_directory(found))) {
+    return Error{std::string("HOME is not a folder: ") + home};
+  }
+  return std::nullopt;
 }
 
 WebKitWebContext* make_ephemeral_web_context() {

@@ -2,7 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 #include "engine/engine_folders.hpp"
+#include "keel/error.hpp"
 
 namespace keel::gtk {
 
@@ -11,6 +14,10 @@ namespace keel::gtk {
 // processes of every context made here run sandboxed, and their pages are given the desktop's
 // languages (see window::preferred_languages).
 WebKitWebContext* make_web_context(const engine::EngineFolders& folders);
+
+// Why the sandbox of the web processes cannot start here, if it cannot: it lends them files below
+// the home folder, and gives up on a HOME that names a file or a path through one.
+std::optional<Error> sandbox_cannot_start();
 
 // A context for one private web view, whose website data lives only in memory.
 WebKitWebContext* make_ephemeral_web_context();

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         Surroundings{"xdg_through_a_file", "export XDG_DATA_HOME=\"$HOME/a-file/data\";", false,
                      "cannot make the folder " + std::string(std::getenv("HOME")) +
                          "/a-file/data/" CORVANE_IDENTIFIER ": Not a directory\n"},
+        Surroundings{"home_a_file", "export HOME=\"$HOME/a-file\";", false,
+                     "HOME is not a folder: " + std::string(std::getenv("HOME")) + "/a-file\n"},
         Surroundings{"data_read_only", kReadOnly, true,
                      "cannot write in the folder " + std::string(std::getenv("XDG_DATA_HOME")) +
                          "/" CORVANE_IDENTIFIER
