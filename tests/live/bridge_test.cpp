@@ -13,6 +13,7 @@
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
 #include "recording_handler.hpp"
+#include "test_files.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
@@ -26,13 +27,6 @@ fs::path home() {
 
 fs::path opened_record() {
   return home() / "opened.txt";
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Makes a recorder the desktop's default handler for the schemes the opener may open.
@@ -181,7 +175,7 @@ std::vector<std::string> descendants_named(pid_t pid, const std::string& name) {
     todo.pop_back();
     for (const auto& child : children[next]) {
       todo.push_back(child);
-      std::string comm = read_file(fs::path("/proc") / child / "comm");
+      std::string comm = test_files::file_bytes(fs::path("/proc") / child / "comm");
       if (comm == name + "\n") found.push_back(child);
     }
   }
@@ -266,7 +260,7 @@ TEST_F(Bridge, ANewWindowLinkInARemotePageOpensNothing) {
   )js");
   EXPECT_EQ(taken, nlohmann::json({true, server_.url("/")}));
   std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(fs::exists(opened_record())) << read_file(opened_record());
+  EXPECT_FALSE(fs::exists(opened_record())) << test_files::file_bytes(opened_record());
 }
 
 TEST_F(Bridge, TenThousandConcurrentCallsAllSettleOnce) {
@@ -620,9 +614,9 @@ TEST_F(Bridge, AMailtoLinkInLocalContentReachesTheDesktopsHandler) {
   auto host = local_host("<a href='mailto:someone@example.com' target='_blank'>mail</a>");
   host->run(R"js(document.querySelector("a").dispatchEvent(
     new MouseEvent("click", {bubbles: true, cancelable: true, button: 0}));)js");
-  for (int i = 0; i < 100 && read_file(opened_record()).empty(); ++i)
+  for (int i = 0; i < 100 && test_files::file_bytes(opened_record()).empty(); ++i)
     std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(read_file(opened_record()), "mailto:someone@example.com\n");
+  EXPECT_EQ(test_files::file_bytes(opened_record()), "mailto:someone@example.com\n");
 }
 
 // The start page as a person uses it: typing and Enter, then the button.

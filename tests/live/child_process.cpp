@@ -1,4 +1,5 @@
 #include "child_process.hpp"
+#include "test_files.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -85,10 +84,7 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
 }
 
 std::string ChildProcess::stderr_text() const {
-  std::ifstream in(stderr_path_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test_files::file_bytes(stderr_path_);
 }
 
 std::string command_output(const std::vector<std::string>& argv) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
 #include "recording_handler.hpp"
+#include "test_files.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -35,13 +35,6 @@ fs::path downloads() {
 
 fs::path opened_record() {
   return home() / "opened.txt";
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<std::string> files_in(const fs::path& folder) {
@@ -89,7 +82,8 @@ nlohmann::json shown_notice(live::KeelHost& host) {
 std::string opened() {
   std::string record;
   for (int i = 0; i < 600; ++i) {
-    if (record = read_file(opened_record()); !record.empty() && record.back() == '\n') break;
+    if (record = test_files::file_bytes(opened_record()); !record.empty() && record.back() == '\n')
+      break;
     std::this_thread::sleep_for(50ms);
   }
   return record;
@@ -123,7 +117,7 @@ TEST_F(Downloads, AreSavedWhereTheUserSaysAndCanBeOpenedFromTheNotice) {
   EXPECT_EQ(notice["text"], saved_message(kept));
   EXPECT_EQ(notice["title"], "Corvane \u2013 Download complete");
   EXPECT_EQ(files_in(downloads()), std::vector<std::string>{"kept.txt"});
-  EXPECT_EQ(read_file(kept), "the report\n");
+  EXPECT_EQ(test_files::file_bytes(kept), "the report\n");
 
   ASSERT_TRUE(host.click("keel-download-open"));
   EXPECT_EQ(opened(), kept + "\n");

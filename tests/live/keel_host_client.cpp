@@ -1,4 +1,5 @@
 #include "keel_host_client.hpp"
+#include "test_files.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -204,10 +204,7 @@ nlohmann::json KeelHost::holdings() {
 }
 
 std::string KeelHost::stderr_text() const {
-  std::ifstream in(scratch_ + "/stderr");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test_files::file_bytes(scratch_ + "/stderr");
 }
 
 }  // namespace live

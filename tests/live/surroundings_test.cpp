@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "child_process.hpp"
 #include "process_tree.hpp"
+#include "test_files.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
@@ -30,13 +30,6 @@ struct Surroundings {
 };
 
 class Hostile : public ::testing::TestWithParam<Surroundings> {};
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Whether the engine's web and network processes come up, inside their sandbox.
 bool engine_started(live::ChildProcess& corvane) {
@@ -81,7 +74,7 @@ TEST_P(Hostile, SaysWhatIsWrongAndRunsOrEndsCleanlyKeepingWhatTheUserHad) {
   } else {
     EXPECT_NE(said.find(surroundings.said), std::string::npos) << said;
   }
-  EXPECT_EQ(contents(data / "permissions.json"), answers);
+  EXPECT_EQ(test_files::file_bytes(data / "permissions.json"), answers);
 }
 
 // "$DATA" mounted read-only for the program alone.

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "keel_host_client.hpp"
 #include "loopback_server.hpp"
+#include "test_files.hpp"
 
 namespace {
 
@@ -29,13 +29,6 @@ TEST(WebsiteData, CookiesOutliveTheProgramAndGoWithTheFirstRequest) {
   again.wait_loaded(server.url("/"));
   EXPECT_EQ(server.cookies_sent("/"),
             (std::vector<std::string>{"", "signed-in=yes", "signed-in=yes"}));
-}
-
-std::string contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A cookie database that is no database, or one cut short, which the engine's cookie store
@@ -57,7 +50,7 @@ TEST(WebsiteData, ADamagedCookieDatabaseIsKeptAsideAndANewOneTakesItsPlace) {
     return host.stderr_text();
   };
   sign_in("earlier=yes");
-  std::string whole = contents(database);
+  std::string whole = test_files::file_bytes(database);
   ASSERT_GT(whole.size(), 4096u);
   // Not at a page's end, so that the last page is cut.
   const std::string damaged[] = {std::string(4096, 'Z'), whole.substr(0, whole.size() / 2 + 100)};
@@ -67,7 +60,7 @@ TEST(WebsiteData, ADamagedCookieDatabaseIsKeptAsideAndANewOneTakesItsPlace) {
     std::ofstream(database, std::ios::binary | std::ios::trunc) << text;
     size_t before = server.cookies_sent("/").size();
     std::string said = sign_in("now=yes");
-    EXPECT_EQ(contents(aside), text);
+    EXPECT_EQ(test_files::file_bytes(aside), text);
     auto line = "the cookie database " + database.string() + " is damaged";
     ASSERT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
@@ -84,7 +77,7 @@ TEST(WebsiteData, ADamagedCookieDatabaseIsKeptAsideAndANewOneTakesItsPlace) {
     EXPECT_EQ(sent[before], "");
     EXPECT_EQ(sent[before + 1], "now=yes");
     EXPECT_EQ(sent[before + 2], "now=yes");
-    EXPECT_EQ(contents(aside), text);
+    EXPECT_EQ(test_files::file_bytes(aside), text);
   }
 }
 

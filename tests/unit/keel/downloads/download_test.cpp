@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "downloads/texts.hpp"
-#include "scratch_folder.hpp"
+#include "test_files.hpp"
 
 namespace {
 

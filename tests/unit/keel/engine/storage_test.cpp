@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.hpp"
+#include "test_files.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "groups/groups.hpp"
 #include "images/image.hpp"
 #include "images/image_group.hpp"
-#include "scratch_folder.hpp"
+#include "test_files.hpp"
 
 namespace {
 

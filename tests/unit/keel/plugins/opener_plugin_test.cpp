@@ -6,7 +6,7 @@
 
 #include "keel/opener.hpp"
 #include "plugins/opener_permissions.hpp"
-#include "scratch_folder.hpp"
+#include "test_files.hpp"
 
 namespace {
 

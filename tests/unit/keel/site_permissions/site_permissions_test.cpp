@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scratch_folder.hpp"
 #include "site_permissions/policy.hpp"
 #include "site_permissions/texts.hpp"
+#include "test_files.hpp"
 
 namespace {
 
