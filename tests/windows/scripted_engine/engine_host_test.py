@@ -22,6 +22,7 @@ from urllib.parse import urlsplit
 scenario, program, engine_dll, home, identifier, frontend, builtin_keys = sys.argv[1:8]
 home_origin = "{0.scheme}://{0.netloc}".format(urlsplit(home))
 APP = "http://keel.localhost"
+ALLOW, DENY = 1, 2  # the engine's permission states
 here = os.path.dirname(os.path.realpath(__file__))
 failures = []
 
@@ -74,6 +75,11 @@ def read_record(engine_folder, finished=True):
         except ValueError:
             lines.pop()
     return [json.loads(line) for line in lines]
+
+
+def read(path):
+    with open(path) as file:
+        return file.read()
 
 
 def write(path, text):
@@ -817,7 +823,6 @@ def permissions():
     ])
     check(status == 0, f"exit status {status}")
     check(program_errors == [], f"errors: {program_errors}")
-    ALLOW, DENY = 1, 2
     answers = [(entry["state"], entry["deferred"], entry["saves_in_profile"]) for entry in record
                if entry.get("answer") == "permission"]
     check(answers == [(DENY, False, False), (DENY, False, False), (ALLOW, True, False),
@@ -847,14 +852,9 @@ def surroundings():
     application data folder: each said, and nothing the user had is changed."""
     folder = os.path.join(windows_folder("APPDATA"), identifier)
     answers_file = os.path.join(folder, "permissions.json")
-    ALLOW, DENY = 1, 2
     camera = {"event": "permission", "uri": home, "kind": 2}
     settled = {"event": "wait-for-call", "call": "PermissionDeferral.Complete", "count": 1}
     allowed = [camera, {"event": "dialog", "press": "Allow"}, settled, {"event": "close"}]
-
-    def contents(path):
-        with open(path) as file:
-            return file.read()
 
     def said(words):
         return [line for line in program_errors if words in line]
@@ -868,11 +868,11 @@ def surroundings():
     check(status == 0, f"exit status {status}")
     check(len(said("permission answers in")) == 1 and len(program_errors) == 1,
           f"errors: {program_errors}")
-    check(contents(answers_file) == cut, "the answers file cut short was changed")
+    check(read(answers_file) == cut, "the answers file cut short was changed")
     status, _, _ = run(allowed)
-    check(json.loads(contents(answers_file)) ==
+    check(json.loads(read(answers_file)) ==
           {"version": 1, "origins": {home_origin: {"camera": "allow"}}},
-          f"answers kept: {contents(answers_file)}")
+          f"answers kept: {read(answers_file)}")
 
     # A file where the folder should be: the answer holds for this run only, and is said so.
     shutil.rmtree(folder)
@@ -883,7 +883,7 @@ def surroundings():
     check(answers == [ALLOW], f"answers: {answers}")
     check(len(said("the permission answer holds for this run only: cannot write")) == 1,
           f"errors: {program_errors}")
-    check(contents(folder) == "not a folder", "the file in the folder's place was changed")
+    check(read(folder) == "not a folder", "the file in the folder's place was changed")
     os.remove(folder)
 
     # Windows naming no roaming, then no local application data folder for the user.
@@ -971,8 +971,7 @@ def downloads():
           "?" not in offered[0] and "季度" in offered[0] and offered[0].endswith(".pdf"),
           f"files in the download folder: {written}")
     for name, content in zip(offered + ["quarterly-old.pdf"], ["%PDF", "new"]):
-        with open(os.path.join(folder, name)) as file:
-            check(file.read() == content, f"the content of {name}")
+        check(read(os.path.join(folder, name)) == content, f"the content of {name}")
     # The engine wrote under a temporary name beside the final one, never under the final one.
     paths = [entry["path"] for entry in calls(record, "Download.put_ResultFilePath")]
     check(len(paths) == 3 and all(not path.endswith(".pdf") and "\\Downloads\\" in path
