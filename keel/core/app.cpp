@@ -1,11 +1,11 @@
 #include "app.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "bridge/run_key.hpp"
 #include "builtin_groups.hpp"
 #include "keel/fatal.hpp"
+#include "system/warn.hpp"
 #include "window/another_launch.hpp"
 
 namespace keel {
@@ -93,8 +93,7 @@ Error App::run(std::unique_ptr<Backend> backend) {
 void App::warn_of_ignored_window_settings() const {
   for (auto setting :
        ignored_window_settings(context_.config.app.windows, backend_->window_features())) {
-    std::fprintf(stderr, "the window setting \"%.*s\" is ignored on this platform\n",
-                 static_cast<int>(setting.size()), setting.data());
+    warn("the window setting \"" + std::string(setting) + "\" is ignored on this platform");
   }
 }
 

@@ -350,7 +350,7 @@ void testing::set_channel_answer(ChannelAnswer answer) {
   channel_answer = answer;
 }
 
-std::variant<std::filesystem::path, Error> find_bridge_extension() {
+Result<std::filesystem::path> find_bridge_extension() {
   if (auto folder = extension_folder()) return *folder;
   return Error{"the command bridge's web extension " KEEL_WEB_EXTENSION_FILE
                " was not found beside the executable"};

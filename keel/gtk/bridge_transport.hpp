@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "app.hpp"
 #include "keel/error.hpp"
@@ -14,7 +13,7 @@ namespace keel::gtk {
 
 // The folder of the bridge's web-process extension, beside the executable; an error when it is
 // not there.
-std::variant<std::filesystem::path, Error> find_bridge_extension();
+Result<std::filesystem::path> find_bridge_extension();
 
 // Loads the extension in `folder` into every web process of `context`, with the run key and the
 // page scripts.

@@ -3,11 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "system/warn.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -66,14 +67,12 @@ void set_aside_damaged_cookies(const std::string& path) {
   std::error_code failure;
   std::filesystem::rename(path, aside, failure);
   if (failure) {
-    std::fprintf(stderr, "the cookie database %s is damaged (%s) and cannot be set aside: %s\n",
-                 path.c_str(), found->c_str(), failure.message().c_str());
+    warn("the cookie database " + path + " is damaged (" + *found +
+         ") and cannot be set aside: " + failure.message());
     return;
   }
-  std::fprintf(stderr,
-               "the cookie database %s is damaged (%s): it is kept as %s, and sites start "
-               "signed out\n",
-               path.c_str(), found->c_str(), aside.c_str());
+  warn("the cookie database " + path + " is damaged (" + *found + "): it is kept as " + aside +
+       ", and sites start signed out");
 }
 
 }  // namespace keel::gtk

@@ -2,16 +2,14 @@
 
 #include <objbase.h>
 
-#include <cstdio>
-
 #include "engine_loader.hpp"
 #include "engine_probe.hpp"
-#include "keel/fatal.hpp"
 #include "main_window.hpp"
 #include "missing_engine_dialog.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "system/runtime_folder.hpp"
+#include "system/warn.hpp"
 #include "system/win32/win32_text.hpp"
 #include "window_menus.hpp"
 
@@ -26,7 +24,7 @@ std::optional<Error> Win32Backend::create_event_loop() {
   // Before any web view exists: the engine reads the variable when its environment is made.
   if (auto error =
           system::apply_fixed_runtime_folder(app_.context().config.bundle.web_engine_install)) {
-    fatal(error->description);
+    return error;
   }
   // Sizes are the window definition's logical pixels at each monitor's own DPI. The process
   // asks for this itself; the manifest declares no DPI awareness.
@@ -45,10 +43,9 @@ std::optional<Error> Win32Backend::create_event_loop() {
   if (auto* folder = std::get_if<std::string>(&data_folder)) {
     site_permissions_.emplace(*folder);
   } else {
-    std::fprintf(stderr,
-                 "%s: permission answers cannot be kept, so pages are refused the camera, "
-                 "microphone and notifications\n",
-                 std::get<Error>(data_folder).description.c_str());
+    warn(std::get<Error>(data_folder).description +
+         ": permission answers cannot be kept, so pages are refused the camera, microphone and "
+         "notifications");
   }
   return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #include "bridge/bridge.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "bridge/run_key.hpp"
 #include "keel/grant_checker.hpp"
 #include "keel/url.hpp"
+#include "system/warn.hpp"
 
 namespace keel::bridge {
 namespace {
@@ -46,17 +46,15 @@ Bridge::Bridge(const GrantChecker& grants, PluginLookup plugin, const CommandHan
       discarded_(
           5, std::chrono::seconds(10),
           [](size_t count) {
-            return "keel: discarded " + std::to_string(count) +
+            return "discarded " + std::to_string(count) +
                    " more command requests without this run's key";
           },
           [] { return std::chrono::steady_clock::now(); },
-          [](std::string_view line) {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-          }) {}
+          [](std::string_view line) { warn(line); }) {}
 
 bool Bridge::handle(Request request, Reply::Sink sink) {
   if (!same_key(run_key_, request.key)) {
-    discarded_.report("keel: discarded a command request without this run's key from " +
+    discarded_.report("discarded a command request without this run's key from " +
                       escaped(request.sender.frame_url, 200));
     return false;
   }

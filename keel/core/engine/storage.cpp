@@ -1,13 +1,13 @@
 #include "engine/storage.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "system/utf8_path.hpp"
+#include "system/warn.hpp"
 
 namespace keel::engine {
 namespace {
@@ -45,8 +45,7 @@ std::optional<Error> check_storage(std::span<const std::string> folders) {
     }
   }
   if (problem) {
-    std::fprintf(stderr, "%s: website data and permission answers are kept for this run only\n",
-                 problem->c_str());
+    warn(*problem + ": website data and permission answers are kept for this run only");
   }
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "site_permissions/policy.hpp"
 
-#include <cstdio>
 #include <variant>
 
 #include "keel/url.hpp"
+#include "system/warn.hpp"
 
 namespace keel::site_permissions {
 namespace {
@@ -69,8 +69,7 @@ bool settle_prompt(SitePermissions& permissions, const std::string& origin, cons
                    std::optional<bool> answer) {
   if (!answer) return false;
   if (auto error = permissions.remember(origin, request, *answer)) {
-    std::fprintf(stderr, "the permission answer holds for this run only: %s\n",
-                 error->description.c_str());
+    warn("the permission answer holds for this run only: " + error->description);
   }
   return *answer;
 }

@@ -1,7 +1,6 @@
 #include "site_permissions/site_permissions.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "site_permissions/policy.hpp"
 #include "system/random_bytes.hpp"
 #include "system/utf8_path.hpp"
+#include "system/warn.hpp"
 
 namespace keel::site_permissions {
 namespace {
@@ -80,8 +80,7 @@ SitePermissions::SitePermissions(const std::string& data_folder)
     if (parsed.problem) problem = *parsed.problem;
   }
   if (!problem.empty()) {
-    std::fprintf(stderr, "the permission answers in %s are set aside: %s\n", path_.c_str(),
-                 problem.c_str());
+    warn("the permission answers in " + path_ + " are set aside: " + problem);
   }
 }
 

@@ -88,7 +88,8 @@ TEST_F(CookieDatabase, OnlyOneSQLiteFindsDamagedIsSetAsideAndKeptByteForByte) {
     if (c.aside) {
       EXPECT_EQ(contents(folder_ / c.aside), c.text);
       EXPECT_EQ(std::ranges::count(said, '\n'), 1) << said;
-      EXPECT_TRUE(said.starts_with("the cookie database " + database().string() + " is damaged ("))
+      EXPECT_TRUE(
+          said.starts_with("keel: the cookie database " + database().string() + " is damaged ("))
           << said;
       EXPECT_TRUE(said.ends_with("): it is kept as " + (folder_ / c.aside).string() +
                                  ", and sites start signed out\n"))
