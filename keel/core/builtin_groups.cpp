@@ -3,15 +3,13 @@
 #include "groups/groups.hpp"
 #include "images/image_group.hpp"
 #include "menus/menu_group.hpp"
-#include "places/path_group.hpp"
 #include "tray/tray_group.hpp"
 
 namespace keel::groups {
 
 std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& services) {
   std::vector<std::unique_ptr<Plugin>> groups;
-  groups.push_back(
-      places::make_path_group(services.environment, services.context.config.identifier));
+  groups.push_back(make_path_group(services.environment, services.context.config.identifier));
   groups.push_back(make_event_group(services.events));
   groups.push_back(make_window_group(services.shell));
   groups.push_back(make_webview_group(services.shell));
@@ -26,9 +24,9 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_groups(const GroupServices& se
 
 std::span<const access::Vocabulary* const> builtin_vocabularies() {
   static constexpr const access::Vocabulary* kAll[] = {
-      &places::kPathVocabulary, &kEventVocabulary,       &kWindowVocabulary,
-      &kWebviewVocabulary,      &kAppVocabulary,         &images::kImageVocabulary,
-      &kResourcesVocabulary,    &menus::kMenuVocabulary, &tray::kTrayVocabulary};
+      &kPathVocabulary,      &kEventVocabulary,       &kWindowVocabulary,
+      &kWebviewVocabulary,   &kAppVocabulary,         &images::kImageVocabulary,
+      &kResourcesVocabulary, &menus::kMenuVocabulary, &tray::kTrayVocabulary};
   return kAll;
 }
 

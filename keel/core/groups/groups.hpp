@@ -16,6 +16,7 @@
 #include "keel/context.hpp"
 #include "keel/grant_checker.hpp"
 #include "places/environment.hpp"
+#include "places/paths.hpp"
 
 namespace keel::groups {
 
@@ -33,6 +34,11 @@ std::unique_ptr<Plugin> make_app_group(const Context& context,
                                        const places::Environment& environment, EventHub& events);
 std::unique_ptr<Plugin> make_resources_group(ResourceTable& resources);
 std::unique_ptr<Plugin> make_channel_group(ChannelTable& channels);
+// The program's folders and lexical path operations, by the conventions and in the path syntax
+// of the platform whose paths `style` writes.
+std::unique_ptr<Plugin> make_path_group(
+    const places::Environment& environment, std::string identifier,
+    places::paths::PathStyle style = places::paths::kNativePathStyle);
 
 // Each group's vocabulary, defined beside its handlers.
 extern const access::Vocabulary kEventVocabulary;
@@ -40,6 +46,7 @@ extern const access::Vocabulary kWindowVocabulary;
 extern const access::Vocabulary kWebviewVocabulary;
 extern const access::Vocabulary kAppVocabulary;
 extern const access::Vocabulary kResourcesVocabulary;
+extern const access::Vocabulary kPathVocabulary;
 
 // The event group's listen and unlisten, which the app group shares for its own listeners;
 // `target` nothing makes an application listener.

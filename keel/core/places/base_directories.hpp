@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,10 +27,20 @@ Result<std::string> base_directory(std::string_view name, const Environment& env
                                    std::string_view identifier,
                                    paths::PathStyle style = paths::kNativePathStyle);
 
-// Each convention, for a name of kBaseDirectoryNames.
-Result<std::string> xdg_base_directory(std::string_view name, const Environment& environment,
+// A convention's way to each folder, listed in the order of kBaseDirectoryNames: the name as a
+// reader's guide, and how the convention's `Finder` finds it.
+template <typename Finder>
+struct NamedFolder {
+  std::string_view name;
+  std::function<Result<std::string>(const Finder&)> find;
+};
+template <typename Finder>
+using FolderTable = std::array<NamedFolder<Finder>, kBaseDirectoryNames.size()>;
+
+// Each convention, for kBaseDirectoryNames[which].
+Result<std::string> xdg_base_directory(size_t which, const Environment& environment,
                                        std::string_view identifier);
-Result<std::string> windows_base_directory(std::string_view name, const Environment& environment,
+Result<std::string> windows_base_directory(size_t which, const Environment& environment,
                                            std::string_view identifier);
 
 }  // namespace keel::places

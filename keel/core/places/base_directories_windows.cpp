@@ -1,5 +1,4 @@
 #include <array>
-#include <functional>
 
 #include "backend/unsupported.hpp"
 #include "places/base_directories.hpp"
@@ -68,13 +67,8 @@ class Finder {
   std::string_view identifier_;
 };
 
-struct Named {
-  std::string_view name;
-  std::function<Result<std::string>(const Finder&)> find;
-};
-
 // Pages get the same names on every platform; these are the folders a Windows user expects.
-const std::array<Named, kBaseDirectoryNames.size()>& directories() {
+const FolderTable<Finder>& directories() {
   constexpr auto roaming = KnownFolder::roaming_app_data;
   constexpr auto local = KnownFolder::local_app_data;
   auto known = [](KnownFolder folder, std::string_view word) {
@@ -86,7 +80,7 @@ const std::array<Named, kBaseDirectoryNames.size()>& directories() {
   auto lacking = [](std::string_view what) {
     return [what](const Finder&) -> Result<std::string> { return unsupported(what); };
   };
-  static const std::array<Named, kBaseDirectoryNames.size()> table{{
+  static const FolderTable<Finder> table{{
       {"appCache", app(local, "local application data", "cache")},
       {"appConfig", app(roaming, "roaming application data")},
       {"appData", app(roaming, "roaming application data")},
@@ -116,12 +110,9 @@ const std::array<Named, kBaseDirectoryNames.size()>& directories() {
 
 }  // namespace
 
-Result<std::string> windows_base_directory(std::string_view name, const Environment& environment,
+Result<std::string> windows_base_directory(size_t which, const Environment& environment,
                                            std::string_view identifier) {
-  for (const auto& directory : directories()) {
-    if (directory.name == name) return directory.find(Finder(environment, identifier));
-  }
-  return Error{"unknown directory \"" + std::string(name) + "\""};
+  return directories()[which].find(Finder(environment, identifier));
 }
 
 }  // namespace keel::places

@@ -2,82 +2,84 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <optional>
+#include <variant>
 
 #include "places/paths.hpp"
+#include "places/windows_names.hpp"
 
 namespace keel::places {
 
 namespace {
-
-// Why a folder cannot be found, thrown from any depth of the finder's lookups and given back by
-// base_directory as its error.
-struct Undefined {
-  std::string why;
-};
 
 // An absolute path without "." and ".." parts or a trailing slash.
 std::string tidy(const std::string& absolute) {
   return paths::resolve(std::span(&absolute, 1), "/", paths::PathStyle::posix);
 }
 
+// A folder the XDG way: the base directory variables, the user-dirs file, and the app's own
+// folders named by its identifier inside them.
 class Finder {
  public:
   Finder(const Environment& environment, std::string_view identifier)
       : environment_(environment), identifier_(identifier) {}
 
-  static std::string under(const std::string& base, std::string_view below) {
-    if (below.empty()) return base;
+  static std::string join(const std::string& base, std::string_view below) {
     std::array<std::string, 2> parts{base, std::string(below)};
     return paths::join(parts, paths::PathStyle::posix);
   }
 
-  std::string home() const {
-    auto home = absolute_variable("HOME");
-    if (!home) throw Undefined{"the home directory is unknown: HOME is not set"};
-    return *home;
+  // `below` inside the folder found, or why none was.
+  static Result<std::string> under(const Result<std::string>& base, std::string_view below) {
+    const auto* folder = std::get_if<std::string>(&base);
+    if (!folder || below.empty()) return base;
+    return join(*folder, below);
+  }
+
+  Result<std::string> home() const {
+    if (auto home = absolute_variable("HOME")) return *home;
+    return Error{"the home directory is unknown: HOME is not set"};
   }
 
   // An XDG base folder: the variable when it holds an absolute path, else its default.
-  std::string xdg(std::string_view variable, std::string_view default_under_home) const {
+  Result<std::string> xdg(std::string_view variable, std::string_view default_under_home) const {
     if (auto value = absolute_variable(variable)) return *value;
     return under(home(), default_under_home);
   }
 
-  std::string config() const { return xdg("XDG_CONFIG_HOME", ".config"); }
-  std::string data() const { return xdg("XDG_DATA_HOME", ".local/share"); }
-  std::string cache() const { return xdg("XDG_CACHE_HOME", ".cache"); }
-  std::string state() const { return xdg("XDG_STATE_HOME", ".local/state"); }
+  Result<std::string> config() const { return xdg("XDG_CONFIG_HOME", ".config"); }
+  Result<std::string> data() const { return xdg("XDG_DATA_HOME", ".local/share"); }
+  Result<std::string> cache() const { return xdg("XDG_CACHE_HOME", ".cache"); }
+  Result<std::string> state() const { return xdg("XDG_STATE_HOME", ".local/state"); }
 
-  std::string runtime() const {
-    auto value = absolute_variable("XDG_RUNTIME_DIR");
-    if (!value) throw Undefined{"the runtime directory is unknown: XDG_RUNTIME_DIR is not set"};
-    return *value;
+  Result<std::string> runtime() const {
+    if (auto value = absolute_variable("XDG_RUNTIME_DIR")) return *value;
+    return Error{"the runtime directory is unknown: XDG_RUNTIME_DIR is not set"};
   }
 
-  std::string temp() const { return absolute_variable("TMPDIR").value_or("/tmp"); }
+  Result<std::string> temp() const { return absolute_variable("TMPDIR").value_or("/tmp"); }
 
-  std::string resource() const {
+  Result<std::string> resource() const {
     auto executable = environment_.executable();
-    if (!executable) throw Undefined{"the program's own folder is unknown"};
+    if (!executable) return Error{"the program's own folder is unknown"};
     return paths::dirname(*executable, paths::PathStyle::posix);
   }
 
-  std::string app(const std::string& base, std::string_view below = {}) const {
-    if (identifier_.empty() || identifier_ == "." || identifier_ == ".." ||
-        identifier_.find('/') != std::string_view::npos) {
-      throw Undefined{"the identifier \"" + std::string(identifier_) + "\" cannot name a folder"};
+  Result<std::string> app(const Result<std::string>& base, std::string_view below = {}) const {
+    if (!names_one_posix_entry(identifier_)) {
+      return Error{"the identifier \"" + std::string(identifier_) + "\" cannot name a folder"};
     }
     return under(under(base, identifier_), below);
   }
 
   // A user folder from the XDG user-dirs file; only the desktop has a default.
-  std::string user(std::string_view key, std::string_view word) const {
-    if (auto folder = user_dirs_entry(key)) return *folder;
+  Result<std::string> user(std::string_view key, std::string_view word) const {
+    auto config_folder = config();
+    if (std::holds_alternative<Error>(config_folder)) return config_folder;
+    if (auto folder = user_dirs_entry(std::get<std::string>(config_folder), key)) return *folder;
     if (key == "XDG_DESKTOP_DIR") return under(home(), "Desktop");
-    throw Undefined{"this system sets no " + std::string(word) + " folder (" + std::string(key) +
-                    " in user-dirs.dirs)"};
+    return Error{"this system sets no " + std::string(word) + " folder (" + std::string(key) +
+                 " in user-dirs.dirs)"};
   }
 
  private:
@@ -87,9 +89,11 @@ class Finder {
     return tidy(*value);
   }
 
-  // Lines such as XDG_DOWNLOAD_DIR="$HOME/Downloads"; a value is "$HOME/..." or absolute.
-  std::optional<std::string> user_dirs_entry(std::string_view key) const {
-    auto text = environment_.read_file(under(config(), "user-dirs.dirs"));
+  // Lines such as XDG_DOWNLOAD_DIR="$HOME/Downloads"; a value is "$HOME/..." or absolute. None
+  // when the file has no usable line for `key`.
+  std::optional<Result<std::string>> user_dirs_entry(const std::string& config_folder,
+                                                     std::string_view key) const {
+    auto text = environment_.read_file(join(config_folder, "user-dirs.dirs"));
     if (!text) return std::nullopt;
     std::string_view rest = *text;
     while (!rest.empty()) {
@@ -114,13 +118,8 @@ class Finder {
   std::string_view identifier_;
 };
 
-struct Named {
-  std::string_view name;
-  std::function<std::string(const Finder&)> find;
-};
-
-const std::array<Named, 23>& directories() {
-  static const std::array<Named, 23> table{{
+const FolderTable<Finder>& directories() {
+  static const FolderTable<Finder> table{{
       {"appCache", [](const Finder& f) { return f.app(f.cache()); }},
       {"appConfig", [](const Finder& f) { return f.app(f.config()); }},
       {"appData", [](const Finder& f) { return f.app(f.data()); }},
@@ -150,17 +149,9 @@ const std::array<Named, 23>& directories() {
 
 }  // namespace
 
-Result<std::string> xdg_base_directory(std::string_view name, const Environment& environment,
+Result<std::string> xdg_base_directory(size_t which, const Environment& environment,
                                        std::string_view identifier) {
-  for (const auto& directory : directories()) {
-    if (directory.name != name) continue;
-    try {
-      return directory.find(Finder(environment, identifier));
-    } catch (const Undefined& undefined) {
-      return Error{undefined.why};
-    }
-  }
-  return Error{"unknown directory \"" + std::string(name) + "\""};
+  return directories()[which].find(Finder(environment, identifier));
 }
 
 }  // namespace keel::places

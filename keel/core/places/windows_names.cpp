@@ -75,6 +75,10 @@ bool names_one_windows_entry(std::string_view name) {
   return true;
 }
 
+bool names_one_posix_entry(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 std::string windows_upper_case(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -11,6 +11,10 @@ namespace keel::places {
 // extension), which names the device wherever it stands.
 bool names_one_windows_entry(std::string_view name);
 
+// The same for a POSIX system, which takes any name but an empty one, "." and "..", and one
+// with a slash.
+bool names_one_posix_entry(std::string_view name);
+
 // The UTF-8 text with its letters in upper case, as Windows compares file names: those of the
 // Latin, Greek, Cyrillic and Armenian alphabets and the full-width Latin ones. Ill-formed
 // sequences are kept as they are.

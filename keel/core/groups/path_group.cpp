@@ -1,17 +1,12 @@
-#include "places/path_group.hpp"
-
 #include <array>
 
 #include "groups/groups.hpp"
 #include "places/base_directories.hpp"
 #include "places/paths.hpp"
 
-namespace keel::places {
+namespace keel::groups {
 
-using groups::Call;
-using groups::CommandError;
-using groups::CommandGroup;
-using groups::value_or_throw;
+namespace paths = places::paths;
 
 // The commands pages may ask of this group, and its default set.
 constexpr std::array<std::string_view, 8> kPathCommands = {
@@ -22,14 +17,14 @@ constexpr std::array<std::string_view, 8> kPathDefaults = {
     "dirname",           "extname", "basename",  "is_absolute"};
 constexpr access::Vocabulary kPathVocabulary{"core:path", kPathCommands, kPathDefaults};
 
-std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::string identifier,
-                                        paths::PathStyle style) {
+std::unique_ptr<Plugin> make_path_group(const places::Environment& environment,
+                                        std::string identifier, paths::PathStyle style) {
   using nlohmann::json;
   CommandGroup::Commands commands{
       {"resolve_directory",
        [&environment, identifier, style](const Call& call) {
          auto base = value_or_throw(
-             base_directory(call.string("directory"), environment, identifier, style));
+             places::base_directory(call.string("directory"), environment, identifier, style));
          auto below = call.optional_string("path");
          if (!below) return json(base);
          std::array<std::string, 2> parts{std::move(base), std::move(*below)};
@@ -60,4 +55,4 @@ std::unique_ptr<Plugin> make_path_group(const Environment& environment, std::str
   return std::make_unique<CommandGroup>(kPathVocabulary, std::move(commands));
 }
 
-}  // namespace keel::places
+}  // namespace keel::groups

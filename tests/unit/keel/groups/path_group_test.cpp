@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../groups/group_calls.hpp"
-#include "fake_environment.hpp"
-#include "places/base_directories.hpp"
-#include "places/path_group.hpp"
+#include "../places/fake_environment.hpp"
+#include "group_calls.hpp"
+#include "groups/groups.hpp"
 
 namespace {
 
@@ -18,7 +17,7 @@ class PathGroup : public ::testing::Test {
   }
 
   FakeEnvironment env;
-  std::unique_ptr<keel::Plugin> group = keel::places::make_path_group(env, "dev.corvane.app");
+  std::unique_ptr<keel::Plugin> group = keel::groups::make_path_group(env, "dev.corvane.app");
 };
 
 TEST_F(PathGroup, DefaultsFollowTheXdgBaseDirectories) {
@@ -94,19 +93,7 @@ TEST_F(PathGroup, UnknownDirectoriesAndMissingFactsAreErrors) {
   EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "resource"}}).ok);
 }
 
-TEST(PathGroupIdentifier, AnIdentifierThatCannotNameAFolderIsAnError) {
-  FakeEnvironment env;
-  env.variables["HOME"] = "/home/ann";
-  for (const char* identifier : {"", "..", "a/b"}) {
-    auto group = keel::places::make_path_group(env, identifier);
-    EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "appData"}}).ok)
-        << identifier;
-    EXPECT_EQ(value_of(call(*group, "resolve_directory", json{{"directory", "data"}})),
-              "/home/ann/.local/share");
-  }
-}
-
-TEST_F(PathGroup, StringCommands) {
+TEST_F(PathGroup, PathCommandsWorkOnTheTextInPosixSyntax) {
   EXPECT_EQ(value_of(call(*group, "resolve", json{{"paths", {"a", "../b"}}})), "/work/b");
   EXPECT_EQ(value_of(call(*group, "normalize", json{{"path", "a//b/./c/.."}})), "a/b");
   EXPECT_EQ(value_of(call(*group, "join", json{{"paths", {"/a", "b", "c.txt"}}})), "/a/b/c.txt");
@@ -181,7 +168,7 @@ class WindowsPathGroup : public ::testing::Test {
   }
 
   FakeEnvironment env;
-  std::unique_ptr<keel::Plugin> group = keel::places::make_path_group(
+  std::unique_ptr<keel::Plugin> group = keel::groups::make_path_group(
       env, "dev.corvane.app", keel::places::paths::PathStyle::windows);
 };
 
@@ -235,31 +222,37 @@ TEST_F(WindowsPathGroup, WhatWindowsLacksOrDoesNotSayIsAnError) {
   EXPECT_FALSE(call(*group, "resolve_directory", json{{"directory", "temp"}}).ok);
 }
 
-TEST(WindowsPathGroupIdentifier, AnIdentifierThatCannotNameAFolderIsAnError) {
+// The app's own folders are an error that says why; the platform's folders are still found.
+TEST(PathGroupIdentifier, AnIdentifierThatCannotNameAFolderIsAnError) {
+  using keel::places::paths::PathStyle;
+  struct Case {
+    PathStyle style;
+    const char* identifier;
+  };
   FakeEnvironment env;
+  env.variables["HOME"] = "/home/ann";
   env.known_folders[KnownFolder::roaming_app_data] = "C:\\Users\\ann\\AppData\\Roaming";
-  for (const char* identifier : {"", "..", "a\\b", "a/b", "C:x", "con", "trailing."}) {
-    auto group =
-        keel::places::make_path_group(env, identifier, keel::places::paths::PathStyle::windows);
+  for (auto [style, identifier] : std::initializer_list<Case>{
+           {PathStyle::posix, ""},
+           {PathStyle::posix, "."},
+           {PathStyle::posix, ".."},
+           {PathStyle::posix, "a/b"},
+           {PathStyle::windows, ""},
+           {PathStyle::windows, ".."},
+           {PathStyle::windows, "a\\b"},
+           {PathStyle::windows, "a/b"},
+           {PathStyle::windows, "C:x"},
+           {PathStyle::windows, "con"},
+           {PathStyle::windows, "trailing."},
+       }) {
+    SCOPED_TRACE(std::string(identifier) + (style == PathStyle::posix ? " (POSIX)" : " (Windows)"));
+    auto group = keel::groups::make_path_group(env, identifier, style);
     EXPECT_EQ(error_of(call(*group, "resolve_directory", json{{"directory", "appData"}})),
               "plugin:path|resolve_directory: the identifier \"" + std::string(identifier) +
                   "\" cannot name a folder");
-    EXPECT_EQ(value_of(call(*group, "resolve_directory", json{{"directory", "data"}})),
-              "C:\\Users\\ann\\AppData\\Roaming");
-  }
-}
-
-// Every name pages may give has an answer by each platform's conventions.
-TEST(BaseDirectories, EachConventionKnowsEveryName) {
-  FakeEnvironment env;
-  for (auto name : keel::places::kBaseDirectoryNames) {
-    for (auto style :
-         {keel::places::paths::PathStyle::posix, keel::places::paths::PathStyle::windows}) {
-      auto found = keel::places::base_directory(name, env, "app", style);
-      if (auto* error = std::get_if<keel::Error>(&found)) {
-        EXPECT_FALSE(error->description.starts_with("unknown directory")) << name;
-      }
-    }
+    EXPECT_EQ(
+        value_of(call(*group, "resolve_directory", json{{"directory", "data"}})),
+        style == PathStyle::posix ? "/home/ann/.local/share" : "C:\\Users\\ann\\AppData\\Roaming");
   }
 }
 
