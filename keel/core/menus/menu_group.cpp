@@ -1,8 +1,10 @@
 #include "menus/menu_group.hpp"
 
 #include <array>
+#include <tuple>
 
 #include "backend/unsupported.hpp"
+#include "groups/held_change.hpp"
 #include "groups/held_resource.hpp"
 #include "menus/accelerator.hpp"
 #include "menus/menus.hpp"
@@ -93,12 +95,12 @@ std::unique_ptr<Plugin> make_menu_group(ResourceTable& resources, ShellOps& shel
   auto menus = std::make_shared<Menus>(resources, shell, events);
   // Commands on one item: they change it, then show the windows' menu bars again.
   auto change = [menus](std::function<void(const Call&, MenuItem&)> apply) {
-    return [menus, apply](const Call& call) -> json {
-      auto item = menus->held(call);
-      apply(call, *item);
-      menus->refresh();
-      return json();
-    };
+    return groups::change_and_show<MenuItem>(
+        [menus](const Call& call) { return menus->held(call); },
+        [](MenuItem& item) {
+          return std::tie(item.text, item.enabled, item.checked, item.accelerator, item.icon);
+        },
+        std::move(apply), [menus](MenuItem&) { menus->refresh(); });
   };
   auto not_here = [](const Call&) -> json {
     throw CommandError(unsupported("it names a menu of another desktop").description);
