@@ -6,6 +6,10 @@
 // WebKitGTK rounds performance.now() to a millisecond, so per-call times are taken on the
 // native side, as the gap between consecutive arrivals of sequential calls of one kind; the
 // page reports each block's total, from which the mean follows, and each burst's duration.
+//
+// What it showed of the transport (keel/gtk/web_extension/): on WebKitGTK 2.50 a round trip over
+// the page's own socket takes about 0.5 x a script message with reply; as the engine's user
+// messages, which the bridge used before, it took 1.05-1.1 x.
 
 #include <webkit2/webkit2.h>
 
