@@ -54,11 +54,6 @@ void ErrorPages::watch(WebKitWebView* view) {
                      return TRUE;
                    }),
                    this);
-  g_signal_connect(view, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, ErrorPages* self) {
-                     if (event == WEBKIT_LOAD_COMMITTED) self->committed(view);
-                   }),
-                   this);
   g_signal_connect(view, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                   ErrorPages* self) {

@@ -27,10 +27,11 @@ class ErrorPages {
   ErrorPages& operator=(const ErrorPages&) = delete;
 
   void watch(WebKitWebView* view);
+  // Told by the backend when a watched view has committed a new document.
+  void committed(WebKitWebView* view);
 
  private:
   void show(WebKitWebView* view, pages::LoadFailure failure, const char* address);
-  void committed(WebKitWebView* view);
   void crashed(WebKitWebView* view);
   void network_changed(bool available);
 

@@ -256,17 +256,26 @@ void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string&
                      self->app_.page_left(label);
                    }),
                    this);
-  // A page's listeners, resources and channels go when another document replaces it.
   g_signal_connect(view, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, App* app) {
-                     if (event != WEBKIT_LOAD_COMMITTED) return;
-                     app->page_left(label_of(view));
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, GtkBackend* self) {
+                     self->load_changed(view, event);
                    }),
-                   &app_);
+                   this);
   g_signal_connect(view, "create",
                    G_CALLBACK(+[](WebKitWebView* opener, WebKitNavigationAction*, GtkBackend* self)
                                   -> GtkWidget* { return GTK_WIDGET(self->open_popup(opener)); }),
                    this);
+}
+
+// The one door for a view's loads: a new document committed is told to each that follows the
+// page, as keel/win32/webview_host.cpp does on Windows.
+void GtkBackend::load_changed(WebKitWebView* view, WebKitLoadEvent event) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    error_pages_.committed(view);
+    // A page's listeners, resources and channels go when another document replaces it.
+    app_.page_left(label_of(view));
+  }
+  if (permission_requests_) permission_requests_->load_changed(view, event);
 }
 
 WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {

@@ -60,6 +60,7 @@ class GtkBackend final : public Backend {
   // The engine's request for a new window from `opener`'s page: the popup's web view, or null
   // when the core rule refuses it.
   WebKitWebView* open_popup(WebKitWebView* opener);
+  void load_changed(WebKitWebView* view, WebKitLoadEvent event);
 
   App& app_;
   std::optional<engine::EngineFolders> engine_folders_;

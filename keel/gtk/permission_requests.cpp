@@ -64,22 +64,21 @@ void PermissionRequests::watch(WebKitWebView* view, std::optional<std::string> h
                          [](gpointer watched) { delete static_cast<Watched*>(watched); });
   enable_media_streams(view);
   g_signal_connect(
-      view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event) {
-        auto* watched =
-            static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
-        if (event == WEBKIT_LOAD_COMMITTED) {
-          const char* uri = webkit_web_view_get_uri(view);
-          watched->document = uri ? uri : "";
-        }
-        // Before the next document starts, so that it is made with the setting.
-        if (event != WEBKIT_LOAD_FINISHED) watched->self->enable_media_streams(view);
-      }),
-      nullptr);
-  g_signal_connect(
       view, "permission-request",
       G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request,
                      PermissionRequests* self) { return self->requested(view, request); }),
       this);
+}
+
+void PermissionRequests::load_changed(WebKitWebView* view, WebKitLoadEvent event) {
+  auto* watched = static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
+  if (!watched) return;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    watched->document = uri ? uri : "";
+  }
+  // Before the next document starts, so that it is made with the setting.
+  if (event != WEBKIT_LOAD_FINISHED) enable_media_streams(view);
 }
 
 gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequest* request) {

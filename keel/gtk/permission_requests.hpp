@@ -26,6 +26,9 @@ class PermissionRequests {
   void tell_notification_answers(WebKitWebContext* web_context);
   // `home`: the origin of the window's address, if a site's.
   void watch(WebKitWebView* view, std::optional<std::string> home);
+  // Told by the backend of each step of a watched view's loads: which document asks, and the
+  // camera and microphone setting made before the next one starts.
+  void load_changed(WebKitWebView* view, WebKitLoadEvent event);
 
  private:
   struct Watched;
