@@ -37,7 +37,7 @@ TEST(AppRequests, ARefusalIsNotFoundWithNothingInIt) {
   EXPECT_TRUE(refused.body.empty());
 }
 
-TEST(AppRequests, ReasonPhrases) {
+TEST(AppRequests, EachServedStatusHasItsPhraseAndAnyOtherReadsAsAServerError) {
   struct Case {
     int status;
     const char* phrase;

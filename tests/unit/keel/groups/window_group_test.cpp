@@ -145,7 +145,7 @@ TEST_F(WindowGroup, AnUnknownLabelIsAnErrorForEveryWindowQuery) {
             "plugin:window|title: argument \"label\" must be a string");
 }
 
-TEST_F(WindowGroup, Monitors) {
+TEST_F(WindowGroup, MonitorsAreListedAndFoundByPointAndNullWhereThereIsNone) {
   shell.windows["main"].monitor.reset();
   EXPECT_EQ(value_of(call(*group, "current_monitor")), json());
   EXPECT_EQ(value_of(call(*group, "primary_monitor"))["name"], "DP-1");
@@ -169,7 +169,7 @@ TEST_F(WindowGroup, Monitors) {
   EXPECT_EQ(value_of(call(*group, "available_monitors")), json::array());
 }
 
-TEST_F(WindowGroup, CursorPosition) {
+TEST_F(WindowGroup, TheCursorPositionIsAnErrorUntilTheShellKnowsIt) {
   EXPECT_EQ(error_of(call(*group, "cursor_position")),
             "plugin:window|cursor_position: the pointer's position is unknown");
   shell.pointer = {{-5, 12}};

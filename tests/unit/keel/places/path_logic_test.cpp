@@ -6,26 +6,42 @@ namespace {
 
 namespace paths = keel::places::paths;
 
-struct Case {
-  std::string_view in;
-  std::string_view out;
-};
-
-TEST(PathLogic, Normalize) {
-  for (auto [in, out] : std::initializer_list<Case>{
-           {"", "."},
-           {".", "."},
-           {"./", "./"},
-           {"/", "/"},
-           {"//a//b//", "/a/b/"},
-           {"/a/./b/../c", "/a/c"},
-           {"/../..", "/"},
-           {"a/../..", ".."},
-           {"../a/../../b", "../../b"},
-           {"a/b/../../", "./"},
-           {"a/.../b", "a/.../b"},
+// "." and ".." parts folded, separators doubled or of the other kind made one; a trailing
+// separator kept.
+TEST(PathLogic, NormalizeFoldsDotPartsAndRepeatedSeparatorsInEachStyle) {
+  constexpr auto posix = paths::PathStyle::posix, windows = paths::PathStyle::windows;
+  struct Case {
+    paths::PathStyle style;
+    std::string_view in, out;
+  };
+  for (auto [style, in, out] : std::initializer_list<Case>{
+           {posix, "", "."},
+           {posix, ".", "."},
+           {posix, "./", "./"},
+           {posix, "/", "/"},
+           {posix, "//a//b//", "/a/b/"},
+           {posix, "/a/./b/../c", "/a/c"},
+           {posix, "/../..", "/"},
+           {posix, "a/../..", ".."},
+           {posix, "../a/../../b", "../../b"},
+           {posix, "a/b/../../", "./"},
+           {posix, "a/.../b", "a/.../b"},
+           {windows, "", "."},
+           {windows, "C:", "C:."},
+           {windows, "c:/", "c:\\"},
+           {windows, "C:\\a\\..\\..\\b", "C:\\b"},
+           {windows, "C:/a//b/./c/", "C:\\a\\b\\c\\"},
+           {windows, "C:a\\..\\..", "C:.."},
+           {windows, "\\a\\..\\..", "\\"},
+           {windows, "/a/b", "\\a\\b"},
+           {windows, "\\\\server\\share", "\\\\server\\share\\"},
+           {windows, "//server/share/a/../../..", "\\\\server\\share\\"},
+           {windows, "\\\\server", "\\server"},
+           {windows, "\\\\?\\C:\\a\\..\\b", "\\\\?\\C:\\b"},
+           {windows, "a\\..\\", ".\\"},
+           {windows, "..\\a", "..\\a"},
        }) {
-    EXPECT_EQ(paths::normalize(in), out) << in;
+    EXPECT_EQ(paths::normalize(in, style), out) << in;
   }
 }
 
@@ -48,7 +64,7 @@ TEST(PathLogic, ResolveFoldsFromTheRightOntoTheCurrentDirectory) {
   EXPECT_EQ(paths::resolve(V{"", "."}, "/home/u/"), "/home/u");
 }
 
-TEST(PathLogic, DirnameBasenameExtname) {
+TEST(PathLogic, APathSplitsIntoFolderNameAndExtensionInEachStyle) {
   constexpr auto posix = paths::PathStyle::posix, windows = paths::PathStyle::windows;
   struct Parts {
     paths::PathStyle style;
@@ -93,7 +109,7 @@ TEST(PathLogic, BasenameDropsASuffixUnlessItIsTheWholeName) {
   EXPECT_EQ(paths::basename("/a/notes.md", ".txt"), "notes.md");
 }
 
-TEST(PathLogic, IsAbsolute) {
+TEST(PathLogic, APosixPathIsAbsoluteOnlyFromTheRoot) {
   EXPECT_TRUE(paths::is_absolute("/"));
   EXPECT_TRUE(paths::is_absolute("/a/.."));
   EXPECT_FALSE(paths::is_absolute(""));
@@ -104,27 +120,6 @@ TEST(PathLogic, IsAbsolute) {
 namespace windows {
 
 constexpr auto kWindows = paths::PathStyle::windows;
-
-TEST(WindowsPathLogic, Normalize) {
-  for (auto [in, out] : std::initializer_list<Case>{
-           {"", "."},
-           {"C:", "C:."},
-           {"c:/", "c:\\"},
-           {"C:\\a\\..\\..\\b", "C:\\b"},
-           {"C:/a//b/./c/", "C:\\a\\b\\c\\"},
-           {"C:a\\..\\..", "C:.."},
-           {"\\a\\..\\..", "\\"},
-           {"/a/b", "\\a\\b"},
-           {"\\\\server\\share", "\\\\server\\share\\"},
-           {"//server/share/a/../../..", "\\\\server\\share\\"},
-           {"\\\\server", "\\server"},
-           {"\\\\?\\C:\\a\\..\\b", "\\\\?\\C:\\b"},
-           {"a\\..\\", ".\\"},
-           {"..\\a", "..\\a"},
-       }) {
-    EXPECT_EQ(paths::normalize(in, kWindows), out) << in;
-  }
-}
 
 TEST(WindowsPathLogic, JoinNamesAShareOnlyFromItsFirstPart) {
   using V = std::vector<std::string>;
@@ -153,7 +148,9 @@ TEST(WindowsPathLogic, ResolveKeepsToOneDrive) {
   }
 }
 
-TEST(WindowsPathLogic, AbsoluteAndFullyQualified) {
+// Absolute: from a root, of the current drive or another; fully qualified: from a drive's root
+// or a share, so that the current directory does not change where it leads.
+TEST(WindowsPathLogic, OnlyADriveRootOrAShareMakesAPathFullyQualified) {
   struct Kind {
     std::string_view path;
     bool absolute, qualified;

@@ -40,52 +40,78 @@ void expect(const std::vector<keel::GrantScope>& scopes, PathStyle style, bool l
 
 // The documents folder is allowed, its secrets folder denied; every other spelling of a path
 // must land on the same side.
-TEST(WindowsPathScope, EverySpellingOfAPathIsJudgedAlike) {
-  const std::vector scopes{
+TEST(PathScope, EverySpellingOfAPathIsJudgedAlikeInEachStyle) {
+  using namespace std::string_view_literals;
+  const std::vector posix_scopes{
+      scope({"/home/ann/Documents/*"}, {"/home/ann/Documents/secret/*"})};
+  const std::vector windows_scopes{
       scope({"C:\\Users\\ann\\Documents\\*"},
             {"C:/Users/ann/Documents/Secret", "C:/Users/ann/Documents/Secret/*"})};
-  expect(
-      scopes, PathStyle::windows, false,
-      {
-          {"C:\\Users\\ann\\Documents\\a.txt", "C:\\Users\\ann\\Documents\\a.txt"},
-          {"c:/users/ANN/documents/a.txt", "C:\\users\\ANN\\documents\\a.txt"},
-          {"C:\\Users\\ann\\Documents\\\\sub\\.\\b.txt", "C:\\Users\\ann\\Documents\\sub\\b.txt"},
-          {"\\\\?\\C:\\Users\\ann\\Documents\\a.txt", "C:\\Users\\ann\\Documents\\a.txt"},
-          {"//?/c:/Users/ann/Documents/a.txt", "C:\\Users\\ann\\Documents\\a.txt"},
-          {"C:\\Users\\ann\\Documents\\x\\..\\a.txt", "C:\\Users\\ann\\Documents\\a.txt"},
-          {"C:\\Users\\ann\\Documents\\Δέλτα.txt", "C:\\Users\\ann\\Documents\\Δέλτα.txt"},
-          // Out of the allowed folder.
-          {"C:\\Users\\ann\\Documents", nullptr},
-          {"C:\\Users\\ann\\Documents\\..\\..\\bob\\a.txt", nullptr},
-          {"C:\\Users\\ann\\Documents\\..\\Documents.evil\\a.txt", nullptr},
-          {"D:\\Users\\ann\\Documents\\a.txt", nullptr},
-          {"C:\\Users\\ann\\Docs\\a.txt", nullptr},
-          // Into the denied one, however written.
-          {"C:\\Users\\ann\\Documents\\Secret\\key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\secret\\key.pem", nullptr},
-          {"C:/Users/ann/Documents/SECRET/key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\.\\Secret\\key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\x\\..\\Secret", nullptr},
-          {"\\\\?\\C:\\Users\\ann\\Documents\\Secret\\key.pem", nullptr},
-          {"\\\\?\\UNC\\localhost\\C$\\Users\\ann\\Documents\\a.txt", nullptr},
-          {"C:\\Users\\ann\\Documents\\Secret.\\key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\Secret \\key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\SECRET~1\\key.pem", nullptr},
-          {"C:\\Users\\ann\\DOCUME~1\\a.txt", nullptr},
-          // Paths that name something else than they read, or depend on where one is.
-          {"C:\\Users\\ann\\Documents\\Secret::$INDEX_ALLOCATION\\key.pem", nullptr},
-          {"C:\\Users\\ann\\Documents\\a.txt:stream", nullptr},
-          {"C:\\Users\\ann\\Documents\\NUL", nullptr},
-          {"C:\\Users\\ann\\Documents\\com1.txt", nullptr},
-          {"\\\\.\\C:\\Users\\ann\\Documents\\a.txt", nullptr},
-          {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a.txt", nullptr},
-          {"C:Users\\ann\\Documents\\a.txt", nullptr},
-          {"\\Users\\ann\\Documents\\a.txt", nullptr},
-          {"Documents\\a.txt", nullptr},
-          {"C:\\Users\\ann\\Documents\\a*.txt", nullptr},
-          {"C:\\Users\\ann\\Documents\\a\x01.txt", nullptr},
-          {"", nullptr},
-      });
+  struct Styled {
+    PathStyle style;
+    std::string_view path;
+    const char* opened;
+  };
+  for (auto [style, path, opened] : std::initializer_list<Styled>{
+           {PathStyle::posix, "/home/ann/Documents/a.txt", "/home/ann/Documents/a.txt"},
+           {PathStyle::posix, "/home/ann//Documents/./b/../a.txt", "/home/ann/Documents/a.txt"},
+           {PathStyle::posix, "/home/ann/Documents/../.ssh/id_rsa", nullptr},
+           {PathStyle::posix, "/home/ann/Documents/x/../secret/key", nullptr},
+           {PathStyle::posix, "/home/ann/Documents/secret//key", nullptr},
+           {PathStyle::posix, "/home/ann/documents/a.txt", nullptr},
+           {PathStyle::posix, "home/ann/Documents/a.txt", nullptr},
+           {PathStyle::posix, "/home/ann/Documents/a\\..\\..\\x",
+            "/home/ann/Documents/a\\..\\..\\x"},
+           {PathStyle::posix, "/home/ann/Documents/a\0/../../../etc"sv, nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\a.txt",
+            "C:\\Users\\ann\\Documents\\a.txt"},
+           {PathStyle::windows, "c:/users/ANN/documents/a.txt", "C:\\users\\ANN\\documents\\a.txt"},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\\\sub\\.\\b.txt",
+            "C:\\Users\\ann\\Documents\\sub\\b.txt"},
+           {PathStyle::windows, "\\\\?\\C:\\Users\\ann\\Documents\\a.txt",
+            "C:\\Users\\ann\\Documents\\a.txt"},
+           {PathStyle::windows, "//?/c:/Users/ann/Documents/a.txt",
+            "C:\\Users\\ann\\Documents\\a.txt"},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\x\\..\\a.txt",
+            "C:\\Users\\ann\\Documents\\a.txt"},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\Δέλτα.txt",
+            "C:\\Users\\ann\\Documents\\Δέλτα.txt"},
+           // Out of the allowed folder.
+           {PathStyle::windows, "C:\\Users\\ann\\Documents", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\..\\..\\bob\\a.txt", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\..\\Documents.evil\\a.txt", nullptr},
+           {PathStyle::windows, "D:\\Users\\ann\\Documents\\a.txt", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Docs\\a.txt", nullptr},
+           // Into the denied one, however written.
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\Secret\\key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\secret\\key.pem", nullptr},
+           {PathStyle::windows, "C:/Users/ann/Documents/SECRET/key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\.\\Secret\\key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\x\\..\\Secret", nullptr},
+           {PathStyle::windows, "\\\\?\\C:\\Users\\ann\\Documents\\Secret\\key.pem", nullptr},
+           {PathStyle::windows, "\\\\?\\UNC\\localhost\\C$\\Users\\ann\\Documents\\a.txt", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\Secret.\\key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\Secret \\key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\SECRET~1\\key.pem", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\DOCUME~1\\a.txt", nullptr},
+           // Paths that name something else than they read, or depend on where one is.
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\Secret::$INDEX_ALLOCATION\\key.pem",
+            nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\a.txt:stream", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\NUL", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\com1.txt", nullptr},
+           {PathStyle::windows, "\\\\.\\C:\\Users\\ann\\Documents\\a.txt", nullptr},
+           {PathStyle::windows, "\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a.txt", nullptr},
+           {PathStyle::windows, "C:Users\\ann\\Documents\\a.txt", nullptr},
+           {PathStyle::windows, "\\Users\\ann\\Documents\\a.txt", nullptr},
+           {PathStyle::windows, "Documents\\a.txt", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\a*.txt", nullptr},
+           {PathStyle::windows, "C:\\Users\\ann\\Documents\\a\x01.txt", nullptr},
+           {PathStyle::windows, "", nullptr},
+       }) {
+    expect(style == PathStyle::posix ? posix_scopes : windows_scopes, style, false,
+           {{path, opened}});
+  }
 }
 
 // Once the system has given every part its long name, a "~" is a plain character.
@@ -108,23 +134,6 @@ TEST(WindowsPathScope, SharesAreJudgedByServerAndShare) {
              {"\\\\files\\other\\plan.txt", nullptr},
              {"\\\\files", nullptr},
              {"\\\\..\\team\\plan.txt", nullptr},
-         });
-}
-
-TEST(PosixPathScope, PathsAreFoldedBeforeTheyAreMatched) {
-  using namespace std::string_view_literals;
-  const std::vector scopes{scope({"/home/ann/Documents/*"}, {"/home/ann/Documents/secret/*"})};
-  expect(scopes, PathStyle::posix, false,
-         {
-             {"/home/ann/Documents/a.txt", "/home/ann/Documents/a.txt"},
-             {"/home/ann//Documents/./b/../a.txt", "/home/ann/Documents/a.txt"},
-             {"/home/ann/Documents/../.ssh/id_rsa", nullptr},
-             {"/home/ann/Documents/x/../secret/key", nullptr},
-             {"/home/ann/Documents/secret//key", nullptr},
-             {"/home/ann/documents/a.txt", nullptr},
-             {"home/ann/Documents/a.txt", nullptr},
-             {"/home/ann/Documents/a\\..\\..\\x", "/home/ann/Documents/a\\..\\..\\x"},
-             {"/home/ann/Documents/a\0/../../../etc"sv, nullptr},
          });
 }
 

@@ -15,7 +15,7 @@ bool matches(std::string_view pattern, std::string_view text) {
   return compiled && compiled->matches(text);
 }
 
-TEST(Pattern, MatchesTable) {
+TEST(Pattern, MatchesTheWholeTextByStarsQuestionMarksSetsAndEscapes) {
   struct Case {
     const char* pattern;
     const char* text;

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SemVer, ParsesFields) {
+TEST(SemVer, ParsesEveryFieldAndPrintsTheVersionBack) {
   auto v = keel::SemVer::parse("1.0.0-alpha.1+build.5-x");
   ASSERT_TRUE(v);
   EXPECT_EQ(v->major, 1u);
