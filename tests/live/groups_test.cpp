@@ -35,7 +35,7 @@ json ok(const json& value) {
   return {{"ok", value}};
 }
 
-TEST(Groups, WindowAndWebviewQueries) {
+TEST(Groups, WindowAndWebviewQueriesDescribeTheRealWindowAndScreen) {
   auto host = local_host();
   EXPECT_EQ(invoke(*host, "plugin:window|title"), ok("Corvane"));
   EXPECT_EQ(invoke(*host, "plugin:window|get_all_windows"), ok({"main"}));
@@ -66,7 +66,7 @@ TEST(Groups, WindowAndWebviewQueries) {
             json({{"error", "plugin:window|title: no window is labelled \"other\""}}));
 }
 
-TEST(Groups, AppAndPath) {
+TEST(Groups, AppAndPathCommandsAnswerWithTheProgramsFactsAndFolders) {
   auto host = local_host();
   EXPECT_EQ(invoke(*host, "plugin:app|version"), ok("1.0.0"));
   EXPECT_EQ(invoke(*host, "plugin:app|name"), ok("Corvane"));

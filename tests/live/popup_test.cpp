@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,10 +75,10 @@ std::vector<live::TopLevel> windows_when(live::X11Display& x11, pid_t pid, size_
   return windows;
 }
 
-const live::TopLevel* titled(const std::vector<live::TopLevel>& windows, const std::string& title) {
-  auto found = std::find_if(windows.begin(), windows.end(),
-                            [&](const live::TopLevel& w) { return w.title == title; });
-  return found == windows.end() ? nullptr : &*found;
+// The host's window titled `title` once its page has set that title, or nothing.
+std::optional<live::TopLevel> titled(live::X11Display& x11, pid_t pid, const std::string& title) {
+  return x11.wait_for_window(
+      pid, [&](const live::TopLevel& window) { return window.title == title; }, 60s);
 }
 
 // The shell's own lines on stderr ("keel: ..."), such as a bridge that failed to install.
@@ -110,8 +111,8 @@ struct OpenedPopup {
     if (windows.size() != 1) throw std::runtime_error("the host shows no single window");
     opener = windows.front();
     click_in(opener);
-    windows = windows_when(x11, host.pid(), 2);
-    if (const auto* found = titled(windows, "Sign in")) popup = *found;
+    windows_when(x11, host.pid(), 2);
+    if (auto found = titled(x11, host.pid(), "Sign in")) popup = *found;
   }
   live::X11Display x11;
   live::KeelHost host;
@@ -192,8 +193,11 @@ TEST(Popup, LinkClicksTakenOverByTheOpenerOpenNoPopup) {
   click_in(opener, 60, 450);
   windows = windows_when(x11, host.pid(), 2);
   EXPECT_EQ(windows.size(), 2u);
-  EXPECT_TRUE(titled(windows, "Sign in"));
-  EXPECT_FALSE(titled(windows, "Linked"));
+  // The popup's page sets its title once loaded; a window of the link would be here already.
+  EXPECT_TRUE(titled(x11, host.pid(), "Sign in"));
+  EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                          [](const live::TopLevel& window) { return window.title == "Linked"; }),
+            0);
   EXPECT_EQ(host.run("return location.href;"), home);
 }
 

@@ -119,8 +119,12 @@ TEST(WindowInput, ControlFFindsAndCountsMatchesAndEscapeCloses) {
   EXPECT_EQ(widget_when(host, "keel-find-entry", shown)["text"], "cherry");
   EXPECT_EQ(matches_when(host, "No matches")["text"], "No matches");
   window.send("type --delay 20 banana");
+  // "b" alone has one match too: the count is judged once the whole word is in.
+  EXPECT_EQ(
+      widget_when(host, "keel-find-entry",
+                  [](const nlohmann::json& state) { return state["text"] == "banana"; })["text"],
+      "banana");
   EXPECT_EQ(matches_when(host, "1 match")["text"], "1 match");
-  EXPECT_EQ(host.widget("keel-find-entry")["text"], "banana");
 }
 
 TEST(WindowInput, APageWithAFindOfItsOwnKeepsControlF) {

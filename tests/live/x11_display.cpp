@@ -101,6 +101,19 @@ std::vector<TopLevel> X11Display::wait_for_windows(pid_t pid, std::chrono::milli
   return previous;
 }
 
+std::optional<TopLevel> X11Display::wait_for_window(
+    pid_t pid, const std::function<bool(const TopLevel&)>& wanted,
+    std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    for (const auto& window : windows_of(pid)) {
+      if (wanted(window)) return window;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
 std::optional<Size> X11Display::min_size(Window window) {
   XSizeHints hints;
   long supplied = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ class X11Display {
   std::vector<TopLevel> windows_of(pid_t pid);
   // Waits until the process shows a window and its size has settled.
   std::vector<TopLevel> wait_for_windows(pid_t pid, std::chrono::milliseconds timeout);
+  // Waits until one of the process's windows is as `wanted` says (a page sets its title only
+  // once it has loaded); nothing when none is by the deadline.
+  std::optional<TopLevel> wait_for_window(pid_t pid,
+                                          const std::function<bool(const TopLevel&)>& wanted,
+                                          std::chrono::milliseconds timeout);
   std::optional<Size> min_size(Window window);
   std::optional<Size> max_size(Window window);
   // _NET_WM_ICON: width, height, then ARGB pixels.
