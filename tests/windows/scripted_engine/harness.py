@@ -211,6 +211,56 @@ def expect_no_reply(record, id):
     check(not got, f"call {id} got replies: {got}")
 
 
+class AppPage:
+    """Calls from the app's own page, each written with what its answer must be: they are played
+    in one run, and check_answers judges every answer once the run is over."""
+
+    def __init__(self):
+        self.asked = []
+        self.expected = {}
+        self.played = 0
+
+    def ask(self, command, body, expect=None):
+        """Asks `command`; `expect` is the answer's value, or a test of it (a function)."""
+        self.asked.append({"event": "frame-message", "frame": "app", "source": APP + "/index.html",
+                           "json": call(command, body, id=len(self.asked) + 1)})
+        if expect is not None:
+            self.expected[len(self.asked)] = (command, expect)
+        return len(self.asked)
+
+    def take(self):
+        """The calls asked since the last take, to play next."""
+        taken = self.asked[self.played:]
+        self.played = len(self.asked)
+        return taken
+
+    @staticmethod
+    def answer(record, id):
+        """The value of call `id`'s reply, or its error text."""
+        got = [message for _, message in replies(record) if message.get("id") == id]
+        if not got:
+            return None
+        return json.loads(got[0]["text"]) if got[0].get("ok") else got[0].get("text")
+
+    def check_answers(self, record):
+        for id, (command, expect) in self.expected.items():
+            got = self.answer(record, id)
+            right = expect(got) if callable(expect) else got == expect
+            check(right, f"call {id} ({command}): {got!r}")
+
+
+def played(record, event):
+    """What the engine wrote down as it played each `event` of the script."""
+    return [entry for entry in record if entry.get("answer") == event]
+
+
+def posted_events(record, event):
+    """The payloads of the events posted to the app's frame as `event`."""
+    return [entry["json"]["payload"]["payload"] for entry in
+            calls(record, "Frame.PostWebMessageAsJson") if entry["json"].get("keel_event") and
+            entry["json"]["payload"]["event"] == event]
+
+
 def windows_folder(variable):
     """A folder of the Wine prefix's user, as the program finds it, on this side."""
     shown = subprocess.run(["wine", "cmd", "/c", f"echo %{variable}%"], capture_output=True,

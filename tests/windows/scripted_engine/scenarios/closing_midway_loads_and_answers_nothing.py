@@ -1,7 +1,7 @@
 from harness import *
 
 
-def closing():
+def closing_midway_loads_and_answers_nothing():
     # The window closes while its web view is being made: the engine ends that with E_ABORT.
     _, record, _ = run([{"event": "close-while-creating"}])
     check({"answer": "controller", "result": "E_ABORT"} in record, "the engine did not abort")

@@ -1,7 +1,7 @@
 from harness import *
 
 
-def resources():
+def app_host_serves_the_programs_files():
     def file(path):
         with open(os.path.join(frontend, path), "rb") as data:
             return data.read().hex()

@@ -1,7 +1,7 @@
 from harness import *
 
 
-def surroundings():
+def damaged_data_is_said_and_left_as_it_was():
     """The answers file cut short, a file where its folder should be, and Windows naming no
     application data folder: each said, and nothing the user had is changed."""
     folder = os.path.join(windows_folder("APPDATA"), identifier)
