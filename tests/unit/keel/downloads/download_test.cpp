@@ -42,26 +42,26 @@ struct Step {
   Failure failure = Failure::interrupted;
 };
 Step offer(std::string name) {
-  return {Step::offer, std::move(name)};
+  return {Step::offer, std::move(name), 0, Failure::interrupted};
 }
 Step expect(uint64_t length) {
-  return {Step::expect, {}, length};
+  return {Step::expect, {}, length, Failure::interrupted};
 }
 Step choose(std::string name) {
-  return {Step::choose, std::move(name)};
+  return {Step::choose, std::move(name), 0, Failure::interrupted};
 }
 Step engine_writes(std::string text) {
-  return {Step::engine_writes, std::move(text)};
+  return {Step::engine_writes, std::move(text), 0, Failure::interrupted};
 }
 // A file appears at the temporary name that the engine did not write.
 Step another_writes(std::string text) {
-  return {Step::another_writes, std::move(text)};
+  return {Step::another_writes, std::move(text), 0, Failure::interrupted};
 }
 Step fail(Failure failure) {
   return {Step::fail, {}, 0, failure};
 }
 Step decline() {
-  return {Step::decline};
+  return {Step::decline, {}, 0, Failure::interrupted};
 }
 
 using Files = std::map<std::string, std::string>;
