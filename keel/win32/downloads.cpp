@@ -76,9 +76,9 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
   args->put_Handled(TRUE);
   std::string name = saving->download.offer(suggested.utf8());
   saving_.push_back(saving);
-  // The dialog waits for the user, which it does from the loop, not inside the engine's event.
-  // While the download is held, so is this: detach() lets go of both.
-  loop_.post([this, held = std::weak_ptr<Saving>(saving), name] {
+  // The dialog waits for the user and for the window's other dialogs. While the download is
+  // held, so is this: detach() lets go of both.
+  prompts_.show([this, held = std::weak_ptr<Saving>(saving), name] {
     if (held.expired()) return;
     auto path = ask_save_path(IsWindow(window_) ? window_ : nullptr, name, app_.download_folder());
     // Its web view may have gone while the dialog was open, and cancelled it.
@@ -130,9 +130,9 @@ void Downloads::state_changed(Saving& saving) {
   saving.handlers.remove_all();
   auto ended = std::find_if(saving_.begin(), saving_.end(),
                             [&](const auto& held) { return held.get() == &saving; });
-  // The notice waits for the user, from the loop.
+  // The notice waits for the user and for the window's other dialogs.
   if (notice) {
-    loop_.post([&app = app_, window = window_, notice = *notice] {
+    prompts_.show([&app = app_, window = window_, notice = *notice] {
       show_download_notice(IsWindow(window) ? window : nullptr, app.context().product_name(),
                            notice, app.desktop());
     });

@@ -10,8 +10,8 @@
 
 #include "app.hpp"
 #include "event_subscriptions.hpp"
-#include "loop_calls.hpp"
 #include "webview2_com.hpp"
+#include "window_prompts.hpp"
 
 namespace keel::win32 {
 
@@ -23,9 +23,9 @@ namespace keel::win32 {
 // The engine's own download notice is kept hidden: it would name the temporary file.
 class Downloads {
  public:
-  // `app` and `loop` outlive this.
-  Downloads(App& app, HWND window, const LoopCalls& loop)
-      : app_(app), window_(window), loop_(loop) {}
+  // `app` and `prompts` outlive this.
+  Downloads(App& app, HWND window, WindowPrompts& prompts)
+      : app_(app), window_(window), prompts_(prompts) {}
   ~Downloads() { detach(); }
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
@@ -45,7 +45,7 @@ class Downloads {
 
   App& app_;
   HWND window_;
-  const LoopCalls& loop_;
+  WindowPrompts& prompts_;
   EventSubscriptions handlers_;
   std::list<std::shared_ptr<Saving>> saving_;
 };

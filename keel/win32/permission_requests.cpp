@@ -70,10 +70,10 @@ void PermissionRequests::requested(ICoreWebView2PermissionRequestedEventArgs* ar
   // Asked only of the home origin, so the document has a site origin.
   std::string origin = *site_permissions::site_origin(document.utf8());
   std::string product = context_.product_name();
-  // The prompt waits for the user, which it does from the loop, not inside the engine's event.
-  // Nothing here is the host's: the answer is given also when its window has gone meanwhile.
-  loop_.post([answers = answers_, window = window_, product, origin, asked,
-              request = ComPtr<ICoreWebView2PermissionRequestedEventArgs>(args), deferral] {
+  // The prompt waits for the user and for the window's other dialogs. Nothing here is the
+  // host's: the answer is given also when its window has gone meanwhile.
+  prompts_.show([answers = answers_, window = window_, product, origin, asked,
+                 request = ComPtr<ICoreWebView2PermissionRequestedEventArgs>(args), deferral] {
     std::optional<bool> allowed;
     if (IsWindow(window)) {
       allowed =

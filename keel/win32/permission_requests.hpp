@@ -9,9 +9,9 @@
 
 #include "event_subscriptions.hpp"
 #include "keel/context.hpp"
-#include "loop_calls.hpp"
 #include "site_permissions/site_permissions.hpp"
 #include "webview2_com.hpp"
+#include "window_prompts.hpp"
 
 namespace keel::win32 {
 
@@ -22,15 +22,15 @@ namespace keel::win32 {
 // itself, where the runtime lets it be told.
 class PermissionRequests {
  public:
-  // `context`, `answers` and `loop` outlive this. `answers` null: the program's data folder is
-  // unknown, and nothing is granted. `home`: the origin of the window's address, if a site's.
+  // `context`, `answers` and `prompts` outlive this. `answers` null: the program's data folder
+  // is unknown, and nothing is granted. `home`: the origin of the window's address, if a site's.
   PermissionRequests(const Context& context, site_permissions::SitePermissions* answers,
-                     std::optional<std::string> home, HWND window, const LoopCalls& loop)
+                     std::optional<std::string> home, HWND window, WindowPrompts& prompts)
       : context_(context),
         answers_(answers),
         home_(std::move(home)),
         window_(window),
-        loop_(loop) {}
+        prompts_(prompts) {}
 
   // Answers `webview`'s requests from now on; the engine's answer when it refuses, and then it
   // would show its own prompt.
@@ -44,7 +44,7 @@ class PermissionRequests {
   site_permissions::SitePermissions* answers_;
   std::optional<std::string> home_;
   HWND window_;
-  const LoopCalls& loop_;
+  WindowPrompts& prompts_;
   EventSubscriptions handlers_;
 };
 

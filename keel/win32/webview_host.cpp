@@ -56,7 +56,7 @@ WebviewHost::WebviewHost(App& app, const WindowConfig& config, window::WindowKin
       permissions_(app.context(), answers,
                    kind == window::WindowKind::defined ? site_permissions::home_origin(config)
                                                        : std::nullopt,
-                   window, loop) {}
+                   window, prompts_) {}
 
 WebviewHost::~WebviewHost() {
   release();

@@ -157,8 +157,9 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
       },
       [this](uint64_t document) { app_.frame_document_left(config_.label, document); }};
   AppHost app_host_{app_.context(), config_.url};
+  WindowPrompts prompts_{loop_};
   PermissionRequests permissions_;
-  Downloads downloads_{app_, window_, loop_};
+  Downloads downloads_{app_, window_, prompts_};
   pages::PageRecovery recovery_;
   // Made when an error page first waits for the network.
   std::optional<NetworkWatch> network_;

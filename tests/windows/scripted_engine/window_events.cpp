@@ -74,20 +74,27 @@ HWND shown_popup() {
   return popup && IsWindowVisible(popup) ? popup : nullptr;
 }
 
-// A dialog box of this thread on the screen, as a task dialog or a common dialog shows.
-HWND shown_dialog() {
-  HWND found = nullptr;
+// The dialog boxes of this thread on the screen, as task dialogs or common dialogs show them,
+// the one in front first.
+std::vector<HWND> shown_dialogs() {
+  std::vector<HWND> found;
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM found) {
         wchar_t type[16] = {};
         GetClassNameW(window, type, 16);
-        if (std::wstring(type) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
+        if (std::wstring(type) == L"#32770" && IsWindowVisible(window)) {
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        }
+        return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+HWND shown_dialog() {
+  auto found = shown_dialogs();
+  return found.empty() ? nullptr : found.front();
 }
 
 std::wstring text_of(HWND window) {
@@ -118,7 +125,8 @@ json play_dialog(const json& event) {
   auto texts = texts_of(dialog);
   json answer = {{"answer", "dialog"},
                  {"title", keel::system::to_utf8(text_of(dialog))},
-                 {"texts", json::array()}};
+                 {"texts", json::array()},
+                 {"open", shown_dialogs().size()}};
   for (const auto& [control, text] : texts)
     answer["texts"].push_back(keel::system::to_utf8(text));
   LRESULT default_id = SendMessageW(dialog, DM_GETDEFID, 0, 0);

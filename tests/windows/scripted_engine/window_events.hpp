@@ -23,8 +23,9 @@ namespace scripted {
 //   {"event": "tray-click", "button": B}       clicks the first of them with B ("left",
 //                                              "middle" or "right")
 //   {"event": "dialog", "press": TEXT}         waits for a dialog box of the program to show,
-//                                              writes down its title, its texts and its
-//                                              default button, then presses its button TEXT;
+//                                              writes down its title, its texts, its default
+//                                              button and how many dialog boxes are open, then
+//                                              presses its button TEXT (of the one in front);
 //                                              with no TEXT, closes it unanswered
 //   {"event": "taskbar-restart"}               as Explorer starting again: takes the program's
 //                                              icons out of the area, and tells the program
