@@ -208,4 +208,17 @@ void X11Display::request_close(Window window) {
   XFlush(display_);
 }
 
+std::optional<uint32_t> X11Display::centre_colour(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  XImage* image = XGetImage(display_, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                            AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  auto colour = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xffffff);
+  XDestroyImage(image);
+  return colour;
+}
+
 }  // namespace live

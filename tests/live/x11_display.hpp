@@ -57,6 +57,9 @@ class X11Display {
   void drop_focus();
   // Asks the window to close as the window manager's close button does.
   void request_close(Window window);
+  // The colour (0xRRGGBB) that the display shows at the centre of the window; nothing while
+  // the window is not shown.
+  std::optional<uint32_t> centre_colour(Window window);
 
  private:
   std::optional<std::vector<unsigned char>> property(Window window, const char* name, Atom type,
