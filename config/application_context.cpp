@@ -33,6 +33,7 @@ keel::Context build_application_context(keel::AssetStore assets, const BuildSett
   context.package = package_info(std::move(*version));
   context.grants = std::move(std::get<keel::GrantTable>(grants));
   context.default_window_icon = corvane_window_icon();
+  context.window_icon_sizes = corvane_window_icon_sizes();
   context.assets = std::move(assets);
   return context;
 }

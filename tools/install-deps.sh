@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libicu-dev libbrotli-dev libsqlite3-dev
   clang-format nlohmann-json3-dev libsimdjson-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
   xvfb xauth xdotool x11-utils desktop-file-utils dpkg-dev file dbus-daemon lintian appstream
-  bubblewrap xdg-dbus-proxy hunspell-en-us
+  bubblewrap xdg-dbus-proxy hunspell-en-us gsettings-desktop-schemas
   g++-mingw-w64-x86-64-posix wine wine64 nsis python3-pefile nodejs
 )
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "downloads/texts.hpp"
+#include "gtk_window.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -38,6 +39,7 @@ void show_download_notice(GtkWindow* parent, std::string_view product,
                                              GTK_BUTTONS_NONE, "%s", notice.message.c_str());
   gtk_widget_set_name(dialog, "keel-download-notice");
   gtk_window_set_title(GTK_WINDOW(dialog), downloads::notice_title(product, notice.saved).c_str());
+  name_by_title(GTK_WINDOW(dialog));
   if (notice.saved) {
     add_button(GTK_DIALOG(dialog), downloads::kShowInFolderLabel, kShowInFolder,
                "keel-download-show-in-folder");

@@ -15,9 +15,11 @@
 #include "bridge_protocol.hpp"
 #include "bridge_transport.hpp"
 #include "context_menus.hpp"
+#include "desktop_color_scheme.hpp"
 #include "desktop_notifications.hpp"
 #include "engine/storage.hpp"
 #include "gtk_window.hpp"
+#include "navigation_policy.hpp"
 #include "popup_window.hpp"
 #include "single_instance.hpp"
 #include "site_permissions/policy.hpp"
@@ -72,11 +74,11 @@ void testing::set_app_hook(AppHook hook) {
 }
 
 bool GtkBackend::forward_to_running_instance() {
-  return gtk::forward_to_running_instance(app_.context().config.identifier, [this] {
+  return gtk::forward_to_running_instance(app_.context().config.identifier, [this](Launch launch) {
     if (web_context_) {
-      app_.launched_again();
+      answer_launch(launch, [this] { app_.launched_again(); });
     } else {
-      launched_again_early_ = true;
+      early_launches_.push_back(std::move(launch));
     }
   });
 }
@@ -119,6 +121,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
   // After initialisation, which would otherwise set a capitalised class.
   gdk_set_program_class(identifier.c_str());
   gtk_window_set_default_icon_name(identifier.c_str());
+  follow_desktop_color_scheme(app_.context().config.app.windows);
   auto folders = app_.engine_folders();
   if (auto* error = std::get_if<Error>(&folders)) return *error;
   engine_folders_ = std::get<engine::EngineFolders>(std::move(folders));
@@ -184,7 +187,8 @@ void GtkBackend::start_engine_and_webviews() {
                                          reinterpret_cast<gpointer>(&first_frame_drawn), this);
     show_webview(waiting.window, waiting.config);
   }
-  if (std::exchange(launched_again_early_, false)) app_.launched_again();
+  for (const auto& launch : std::exchange(early_launches_, {}))
+    answer_launch(launch, [this] { app_.launched_again(); });
 }
 
 int GtkBackend::run_loop(std::function<void()> ready) {
@@ -206,7 +210,8 @@ void GtkBackend::quit_loop(int status) {
 }
 
 std::optional<Error> GtkBackend::create_window(const WindowConfig& config) {
-  GtkWindow* window = make_window(config, app_.context().default_window_icon);
+  GtkWindow* window =
+      make_window(config, app_.context().default_window_icon, app_.context().window_icon_sizes);
   report_to_app(window, app_, window::WindowKind::defined);
   if (config.visible) {
     gtk_window_present(window);
@@ -244,6 +249,7 @@ void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string&
   error_pages_.watch(view);
   show_notifications_on_desktop(view, app_.context().config.identifier);
   trim_context_menus(view);
+  keep_top_level_navigations_to_the_rule(view);
   if (webview_hook) webview_hook(view, label);
   add_webview_with_controls(window, view);
 

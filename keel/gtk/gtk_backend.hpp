@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app.hpp"
 #include "backend/backend.hpp"
@@ -15,6 +16,7 @@
 #include "gio_desktop.hpp"
 #include "gtk_shell_ops.hpp"
 #include "permission_requests.hpp"
+#include "single_instance.hpp"
 #include "window/popup.hpp"
 
 namespace keel::gtk {
@@ -68,8 +70,8 @@ class GtkBackend final : public Backend {
   WebKitWebContext* web_context_ = nullptr;
   std::list<WaitingWindow> waiting_;  // stable addresses, for the windows' weak pointers
   guint engine_start_ = 0;
-  // A later launch came before the views were there to bring forward: answered once they are.
-  bool launched_again_early_ = false;
+  // Later launches that came before the views were there to bring forward: answered once they are.
+  std::vector<Launch> early_launches_;
   // Each window hosts one web view, labelled like its window.
   Labelled<WebKitWebView*> webviews_;
   GtkShellOps shell_ops_{webviews_};

@@ -64,14 +64,27 @@ void apply_switches(GtkWindow* window, const WindowConfig& config) {
   }
 }
 
-void apply_icon(GtkWindow* window, const std::optional<Image>& icon) {
-  if (!icon || icon->rgba.size() != size_t{icon->width} * icon->height * 4) return;
-  // The pixels are constant data that outlive every window: referenced, not copied.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
-      icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
-      static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+// The pixels are constant data that outlive every window: referenced, not copied.
+GdkPixbuf* pixbuf_of(const Image& image) {
+  if (image.width == 0 || image.rgba.size() != size_t{image.width} * image.height * 4)
+    return nullptr;
+  return gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                  static_cast<int>(image.width), static_cast<int>(image.height),
+                                  static_cast<int>(image.width * 4), nullptr, nullptr);
+}
+
+// Every size, so that the desktop picks the one that fits its scale and place.
+void apply_icon(GtkWindow* window, const std::optional<Image>& icon,
+                std::span<const Image> other_sizes) {
+  if (!icon) return;
+  GList* pixbufs = nullptr;
+  if (GdkPixbuf* pixbuf = pixbuf_of(*icon)) pixbufs = g_list_append(pixbufs, pixbuf);
+  if (!pixbufs) return;
+  for (const auto& image : other_sizes) {
+    if (GdkPixbuf* pixbuf = pixbuf_of(image)) pixbufs = g_list_append(pixbufs, pixbuf);
+  }
+  gtk_window_set_icon_list(window, pixbufs);
+  g_list_free_full(pixbufs, g_object_unref);
 }
 
 void make_transparent(GtkWindow* window) {
@@ -100,11 +113,12 @@ void paint_like_its_webview(GtkWindow* window, const WindowConfig& config) {
 
 }  // namespace
 
-GtkWindow* make_window(const WindowConfig& config, const std::optional<Image>& icon) {
+GtkWindow* make_window(const WindowConfig& config, const std::optional<Image>& icon,
+                       std::span<const Image> other_icon_sizes) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   apply_geometry(window, config);
   apply_switches(window, config);
-  apply_icon(window, icon);
+  apply_icon(window, icon, other_icon_sizes);
   if (config.transparent) make_transparent(window);
   paint_like_its_webview(window, config);
   return window;
@@ -116,6 +130,21 @@ void stop_painting_like_webview(GtkWindow* window) {
   if (!provider) return;
   gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), provider);
   g_object_set_data(G_OBJECT(window), kWaitingPaintKey, nullptr);
+}
+
+void name_by_title(GtkWindow* window) {
+  const char* title = gtk_window_get_title(window);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(window)), title ? title : "");
+}
+
+void close_every_window() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at; at = at->next) {
+    if (gtk_window_get_window_type(GTK_WINDOW(at->data)) == GTK_WINDOW_TOPLEVEL) {
+      gtk_window_close(GTK_WINDOW(at->data));
+    }
+  }
+  g_list_free(windows);
 }
 
 void report_to_app(GtkWindow* window, App& app, window::WindowKind kind) {

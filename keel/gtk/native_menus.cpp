@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "content_size.hpp"
+#include "gtk_window.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -86,17 +87,8 @@ void perform(MenuAction action, WebKitWebView* view) {
                                                    : gtk_window_fullscreen(window);
     case MenuAction::close_window:
       return gtk_window_close(window);
-    case MenuAction::quit: {
-      // Closing the last window ends the program.
-      GList* windows = gtk_window_list_toplevels();
-      for (GList* at = windows; at; at = at->next) {
-        if (gtk_window_get_window_type(GTK_WINDOW(at->data)) == GTK_WINDOW_TOPLEVEL) {
-          gtk_window_close(GTK_WINDOW(at->data));
-        }
-      }
-      g_list_free(windows);
-      return;
-    }
+    case MenuAction::quit:
+      return close_every_window();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gtk_window.hpp"
 #include "testing_hooks.hpp"
 
 namespace keel::gtk {
@@ -39,7 +40,9 @@ void ask_permission(GtkWindow* parent, const std::string& product,
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", prompt.question.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", prompt.detail.c_str());
+  gtk_widget_set_name(dialog, "keel-permission-prompt");
   gtk_window_set_title(GTK_WINDOW(dialog), product.c_str());
+  name_by_title(GTK_WINDOW(dialog));
   gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(site_permissions::kDenyLabel).c_str(),
                         GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), std::string(site_permissions::kAllowLabel).c_str(),

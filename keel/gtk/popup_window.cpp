@@ -56,7 +56,9 @@ GtkWindow* make_popup_window(WebKitWebView* opener, WebKitWebView* popup) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_transient_for(window, opener_window);
   gtk_window_set_destroy_with_parent(window, TRUE);
-  gtk_window_set_icon(window, gtk_window_get_icon(opener_window));
+  GList* icons = gtk_window_get_icon_list(opener_window);
+  gtk_window_set_icon_list(window, icons);
+  g_list_free(icons);
   g_signal_connect(popup, "notify::title", G_CALLBACK(follow_title), window);
   g_signal_connect(popup, "notify::uri", G_CALLBACK(follow_title), window);
   g_signal_connect_swapped(popup, "close", G_CALLBACK(gtk_widget_destroy), window);

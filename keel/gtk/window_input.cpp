@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "find_bar.hpp"
+#include "gtk_window.hpp"
 #include "window/window_shortcuts.hpp"
 
 namespace keel::gtk {
@@ -37,8 +38,12 @@ Key key_of(const GdkEventKey* event) {
       return Key::letter_f;
     case GDK_KEY_p:
       return Key::letter_p;
+    case GDK_KEY_q:
+      return Key::letter_q;
     case GDK_KEY_r:
       return Key::letter_r;
+    case GDK_KEY_w:
+      return Key::letter_w;
     case GDK_KEY_F5:
       return Key::f5;
     case GDK_KEY_Left:
@@ -154,6 +159,16 @@ bool perform(WindowAction action, Controls& controls) {
       return true;
     case WindowAction::print:
       print(view);
+      return true;
+    case WindowAction::close_window: {
+      // A window defined as one the user cannot close keeps its page's key too.
+      auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+      if (!gtk_window_get_deletable(window)) return false;
+      gtk_window_close(window);
+      return true;
+    }
+    case WindowAction::quit:
+      close_every_window();
       return true;
   }
   return false;

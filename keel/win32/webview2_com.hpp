@@ -332,8 +332,14 @@ __CRT_UUID_DECL(ICoreWebView2ProcessFailedEventArgs, 0x8155a9a4, 0x1474, 0x4a86,
                 0x1b, 0x0f, 0xa6, 0xb8, 0xca)
 
 // SDK <= 1.0.1020.30.
+// Slots 4 to 7 hold methods keel never calls; declared only so that put_Cancel keeps slot 8.
 struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE slot_4_unused() = 0;
+  virtual HRESULT STDMETHODCALLTYPE slot_5_unused() = 0;
+  virtual HRESULT STDMETHODCALLTYPE slot_6_unused() = 0;
+  virtual HRESULT STDMETHODCALLTYPE slot_7_unused() = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2NavigationStartingEventArgs, 0x5b495469, 0xe119, 0x438a, 0x9b, 0x18,
                 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49)

@@ -13,6 +13,7 @@
 #include "engine_text.hpp"
 #include "keel/url.hpp"
 #include "load_failures.hpp"
+#include "navigation_policy.hpp"
 #include "pages/error_page.hpp"
 #include "site_permissions/policy.hpp"
 #include "system/win32/win32_text.hpp"
@@ -127,6 +128,8 @@ void WebviewHost::watch() {
   downloads_.attach(webview_.Get());
   watch_processes();
   watch_loads();
+  check(keep_top_level_navigations_to_the_rule(webview_.Get(), handlers_),
+        "the web view cannot be kept from opening dropped files");
   trim_context_menus();
   watch_keys();
   if (kind_ == window::WindowKind::popup) {

@@ -116,6 +116,7 @@ TEST_F(Downloads, AreSavedWhereTheUserSaysAndCanBeOpenedFromTheNotice) {
   auto notice = shown_notice(host);
   EXPECT_EQ(notice["text"], saved_message(kept));
   EXPECT_EQ(notice["title"], "Corvane \u2013 Download complete");
+  EXPECT_EQ(notice["accessible"], notice["title"]);
   EXPECT_EQ(files_in(downloads()), std::vector<std::string>{"kept.txt"});
   EXPECT_EQ(test_files::file_bytes(kept), "the report\n");
 

@@ -59,6 +59,22 @@ class ErrorPage : public ::testing::Test {
   std::string home_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
 };
 
+// At scale 2 the icon's 32 CSS pixels are drawn from its 64-pixel image, not the 32 blown up.
+TEST_F(ErrorPage, AtScaleTwoTheIconIsDrawnFromItsImageOfTwiceTheSize) {
+  setenv("GDK_SCALE", "2", 1);
+  live::KeelHost host("main", home_);
+  unsetenv("GDK_SCALE");
+  host.wait_loaded(home_);
+  EXPECT_EQ(host.run(kReadErrorPage)["icon"], 32);
+  EXPECT_EQ(host.run(R"js(
+    const drawn = new Image();
+    drawn.src = document.querySelector("header img").currentSrc;
+    await drawn.decode();
+    return [devicePixelRatio, drawn.naturalWidth];
+  )js"),
+            nlohmann::json({2, 64}));
+}
+
 TEST_F(ErrorPage, ARefusedHomeShowsItAndTryAgainByKeyboardLoadsTheHome) {
   live::X11Display x11;
   live::KeelHost host("main", home_);

@@ -6,7 +6,8 @@
 // ADDRESS is an app-local path ("/index.html") or a URL. Each PATH FILE pair adds FILE to the
 // app-local files under PATH, in place of the program's own; without any, the program's own
 // files are served. The program's grants, command
-// handler and opener plug-in are used as they are.
+// handler and opener plug-in are used as they are. Permission prompts are answered as the test
+// says, unless KEEL_HOST_SHOWS_PROMPTS is set: then the shell's own dialog shows.
 //
 // In:  {"id": 1, "script": "return await ..."}  a function body, run in the main frame of the
 //        window's web view, or with "webview": LABEL of that web view (a popup's)
@@ -19,12 +20,14 @@
 //        the web view's spell checking: {"enabled": ..., "languages": [those with a dictionary]}
 //      {"id": 4, "widget": "NAME"}
 //        the widget of that name in any window or menu: {"text": its label's, text field's or
-//        menu item's, "shown": ...}, with "title" for a window
+//        menu item's, "shown": ..., "accessible": the name assistive technology reads}, with
+//        "title" for a window
 //      {"id": 11, "setting": "enable-webrtc"}
 //        that boolean setting of the window's web view; null for a name that is none
 //      {"id": 6, "choose": "NAME"}
 //        chooses the shown menu item of that name as a click does; false when none is shown
 //      {"id": 7, "click": "NAME"}  clicks the button of that name in any window of the host
+//      {"id": 13, "load": "URI"}  the window's web view goes to URI as a typed address does
 //      {"id": 8, "save-as": "/path" or null}
 //        the answer of the next save dialog of a download: the path chosen, or none
 //      {"id": 9, "permission-answer": true, false or null}
@@ -43,6 +46,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -137,7 +141,10 @@ nlohmann::json widget_state(const std::string& name) {
     text = message ? message : "";
     g_free(message);
   }
-  nlohmann::json state{{"text", text}, {"shown", bool(gtk_widget_get_mapped(widget))}};
+  const char* accessible = atk_object_get_name(gtk_widget_get_accessible(widget));
+  nlohmann::json state{{"text", text},
+                       {"shown", bool(gtk_widget_get_mapped(widget))},
+                       {"accessible", accessible ? accessible : ""}};
   if (GTK_IS_WINDOW(widget)) {
     const char* title = gtk_window_get_title(GTK_WINDOW(widget));
     state["title"] = title ? title : "";
@@ -238,6 +245,11 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer) {
     GtkWidget* button = widget_anywhere(request["click"].get<std::string>());
     if (button && GTK_IS_BUTTON(button)) gtk_button_clicked(GTK_BUTTON(button));
     emit({{"id", request["id"]}, {"ok", true}, {"value", button != nullptr}});
+    return G_SOURCE_CONTINUE;
+  }
+  if (request.contains("load")) {
+    webkit_web_view_load_uri(view, request["load"].get<std::string>().c_str());
+    emit({{"id", request["id"]}, {"ok", true}, {"value", nullptr}});
     return G_SOURCE_CONTINUE;
   }
   if (request.contains("save-as")) {
@@ -394,7 +406,10 @@ int main(int argc, char** argv) {
 
   keel::gtk::testing::set_webview_hook(on_webview);
   keel::gtk::testing::set_save_dialog_hook(answer_save_dialog);
-  keel::gtk::testing::set_permission_prompt_hook(answer_permission_prompt);
+  // The shell's own prompt, for a test that looks at it; answered by the test otherwise.
+  if (!std::getenv("KEEL_HOST_SHOWS_PROMPTS")) {
+    keel::gtk::testing::set_permission_prompt_hook(answer_permission_prompt);
+  }
   keel::gtk::testing::set_app_hook([](keel::App& running) { app = &running; });
   keel::Builder builder;
   builder.plugin(keel::make_opener_plugin());

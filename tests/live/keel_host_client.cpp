@@ -181,6 +181,10 @@ bool KeelHost::choose_menu_item(const std::string& name) {
   return request({{"choose", name}}, std::chrono::seconds(30)).get<bool>();
 }
 
+void KeelHost::load(const std::string& address) {
+  request({{"load", address}}, std::chrono::seconds(30));
+}
+
 bool KeelHost::click(const std::string& name) {
   return request({{"click", name}}, std::chrono::seconds(30)).get<bool>();
 }

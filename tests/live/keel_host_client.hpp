@@ -52,6 +52,9 @@ class KeelHost {
   nlohmann::json setting(const std::string& name);
   // Chooses the shown menu item of that widget name as a click would; false when none is shown.
   bool choose_menu_item(const std::string& name);
+  // Has the window's web view go to `address` as a typed address or a dropped file does, through
+  // the engine's own call for it.
+  void load(const std::string& address);
   // Clicks the button of that name in any of the host's windows; false without one.
   bool click(const std::string& name);
   // How the next save dialog of a download is answered: the path chosen, or cancelled.

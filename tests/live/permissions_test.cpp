@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -145,6 +147,25 @@ TEST_F(Permissions, AMalformedAnswersFileIsSetAsideWithAWarning) {
   EXPECT_NE(host.stderr_text().find("permission answers in " + answers_file().string()),
             std::string::npos)
       << host.stderr_text();
+}
+
+// A screen reader announces the prompt by its title, the program's name, and not by its kind.
+TEST_F(Permissions, ThePromptIsNamedByItsTitleForAssistiveTechnology) {
+  setenv("KEEL_HOST_SHOWS_PROMPTS", "1", 1);
+  std::string home = server_.url("/");
+  live::KeelHost host("main", home);
+  unsetenv("KEEL_HOST_SHOWS_PROMPTS");
+  host.wait_loaded(home);
+  host.run("Notification.requestPermission(); return null;");
+  nlohmann::json prompt;
+  for (int i = 0; i < 600; ++i) {
+    prompt = host.widget("keel-permission-prompt");
+    if (prompt.is_object() && prompt["shown"] == true) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(prompt.is_object()) << "no prompt shown";
+  EXPECT_EQ(prompt["title"], "Corvane");
+  EXPECT_EQ(prompt["accessible"], prompt["title"]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "child_process.hpp"
 #include "session_bus.hpp"
+#include "startup_notices.hpp"
 #include "x11_display.hpp"
 
 using namespace std::chrono_literals;
@@ -42,6 +43,24 @@ TEST(SingleInstance, ASecondLaunchEndsAndBringsTheFirstWindowForward) {
   ASSERT_EQ(first.wait_exit(60s), 0) << first.stderr_text();
   live::ChildProcess third(CORVANE_BINARY, {}, bus.env());
   EXPECT_EQ(x11.wait_for_windows(third.pid(), 60s).size(), 1u) << third.stderr_text();
+}
+
+// The launcher follows the second launch by its startup notification until the running instance
+// ends it, as a launch that shows its own window would: its busy cursor then stops.
+TEST(SingleInstance, ASecondLaunchsStartupNotificationIsCompleted) {
+  live::X11Display x11;
+  live::SessionBus bus;
+  live::ChildProcess first(CORVANE_BINARY, {}, bus.env());
+  auto windows = x11.wait_for_windows(first.pid(), 60s);
+  ASSERT_EQ(windows.size(), 1u) << first.stderr_text();
+
+  live::StartupNotices notices;
+  auto env = bus.env();
+  env["DESKTOP_STARTUP_ID"] = "launcher-1234-test_TIME42";
+  live::ChildProcess second(CORVANE_BINARY, {}, env);
+  EXPECT_EQ(second.wait_exit(60s), 0) << second.stderr_text();
+  EXPECT_TRUE(notices.wait_for_removal("launcher-1234-test_TIME42", 30s)) << first.stderr_text();
+  EXPECT_TRUE(first.running());
 }
 
 // The second launch reaches the first while it is still starting, before its window has a web

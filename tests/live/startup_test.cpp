@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "child_process.hpp"
 #include "corvane/window_icon.hpp"
 #include "x11_display.hpp"
@@ -79,7 +82,8 @@ TEST(Startup, AsksForTheKeyboardFocus) {
   EXPECT_TRUE(x11.asks_for_focus(windows.front().id));
 }
 
-// The window shows the product's 32 x 32 icon and names itself as the desktop entry expects.
+// The window shows the product's 32 x 32 icon, with its other sizes for the desktop to pick from by
+// its scale, and names itself as the desktop entry expects.
 TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
   live::X11Display x11;
   live::ChildProcess corvane(CORVANE_BINARY, {});
@@ -89,9 +93,14 @@ TEST(Startup, CarriesTheDefaultWindowIconAndClass) {
 
   auto icon = x11.icon(windows.front().id);
   keel::Image expected = corvane_window_icon();
-  ASSERT_EQ(icon.size(), 2u + 32 * 32);
-  EXPECT_EQ(icon[0], 32u);
-  EXPECT_EQ(icon[1], 32u);
+  // Width, height and pixels, one image after another.
+  std::vector<std::pair<unsigned long, unsigned long>> sizes;
+  for (size_t at = 0; at + 2 <= icon.size(); at += 2 + icon[at] * icon[at + 1])
+    sizes.emplace_back(icon[at], icon[at + 1]);
+  std::vector<std::pair<unsigned long, unsigned long>> expected_sizes{{32, 32}};
+  for (const auto& image : corvane_window_icon_sizes())
+    expected_sizes.emplace_back(image.width, image.height);
+  ASSERT_EQ(sizes, expected_sizes);
   for (size_t i = 0; i < 32 * 32; ++i) {
     const uint8_t* p = &expected.rgba[i * 4];
     unsigned long argb =

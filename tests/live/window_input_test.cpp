@@ -149,6 +149,62 @@ TEST(WindowInput, APageWithAFindOfItsOwnKeepsControlF) {
   EXPECT_EQ(host.run("return document.title;"), "own find");
 }
 
+TEST(WindowInput, ControlWClosesTheWindowAndEndsTheProgram) {
+  OnePage page(kFruit);
+  page.window.send("key ctrl+w");
+  EXPECT_EQ(page.host.wait_exit(30s), 0) << page.host.stderr_text();
+}
+
+// Control+W closes the window that has the keyboard, a popup; Control+Q every window, and with
+// them the program, as closing each would.
+TEST(WindowInput, ControlWClosesThePopupAndControlQTheProgram) {
+  OnePage page(kFruit);
+  auto opener = page.x11.windows_of(page.host.pid()).front().id;
+  page.host.run("window.open('/', 'popup', 'width=300,height=300');");
+  page.host.wait_loaded(page.home);
+  Window popup = 0;
+  for (int i = 0; i < 200 && !popup; ++i) {
+    for (const auto& window : page.x11.windows_of(page.host.pid())) {
+      if (window.id != opener) popup = window.id;
+    }
+    if (!popup) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(popup, 0u);
+  ASSERT_EQ(
+      std::system(("xdotool windowfocus --sync " + std::to_string(popup) + " key ctrl+w").c_str()),
+      0);
+  for (int i = 0; i < 200 && page.x11.windows_of(page.host.pid()).size() > 1; ++i)
+    std::this_thread::sleep_for(50ms);
+  auto left = page.x11.windows_of(page.host.pid());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.front().id, opener);
+
+  page.host.run("window.open('/', 'popup', 'width=300,height=300');");
+  page.host.wait_loaded(page.home);
+  page.window.send("key ctrl+q");
+  EXPECT_EQ(page.host.wait_exit(30s), 0) << page.host.stderr_text();
+}
+
+TEST(WindowInput, APageThatHandlesControlWItselfKeepsIt) {
+  OnePage page(R"(<!doctype html><title>own close</title><script>
+    addEventListener("keydown", (event) => {
+      if (event.ctrlKey && event.key === "w") { event.preventDefault(); document.title = "kept"; }
+    });
+  </script>)");
+  page.window.send("key ctrl+w");
+  EXPECT_EQ(page.host.run(R"js(
+    for (let i = 0; i < 100 && document.title !== "kept"; i++)
+      await new Promise((done) => setTimeout(done, 50));
+    return document.title;
+  )js"),
+            "kept");
+  // The engine has answered the key by now, and the window is still there.
+  EXPECT_EQ(page.host.run("return document.title;"), "kept");
+  EXPECT_EQ(page.host.wait_exit(0s), std::nullopt);
+  page.window.send("key ctrl+q");
+  EXPECT_EQ(page.host.wait_exit(30s), 0) << page.host.stderr_text();
+}
+
 TEST(WindowInput, EnterAndShiftEnterGoToTheNextAndPreviousMatch) {
   OnePage page(
       "<!doctype html><title>marks</title><p id='a'>mark</p><p id='b'>mark</p>"

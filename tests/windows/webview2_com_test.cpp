@@ -319,6 +319,8 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
        3},
       {"NavigationStartingArgs.get_Uri",
        slot_of(&ICoreWebView2NavigationStartingEventArgs::get_Uri), 3},
+      {"NavigationStartingArgs.put_Cancel",
+       slot_of(&ICoreWebView2NavigationStartingEventArgs::put_Cancel), 8},
   };
   for (const auto& slot : slots) {
     EXPECT_EQ(slot.actual, slot.documented) << slot.method;

@@ -55,6 +55,29 @@ button { font: inherit; padding: 8px 20px; border: 0; border-radius: 6px;
 button:focus-visible { outline: 2px solid var(--text); outline-offset: 2px; }
 )css";
 
+// The window icon at its size in CSS pixels, and for a display of a higher scale each of its other
+// sizes that is a whole multiple of it, which the engine picks from by the scale; nothing without
+// an icon.
+std::string icon_html(const Context& context) {
+  if (!context.default_window_icon) return {};
+  const Image& base = *context.default_window_icon;
+  auto uri = png_data_uri(base);
+  if (!uri) return {};
+  std::string larger;
+  for (const auto& image : context.window_icon_sizes) {
+    if (image.width != image.height || image.width <= base.width || base.width == 0 ||
+        image.width % base.width != 0) {
+      continue;
+    }
+    if (auto image_uri = png_data_uri(image)) {
+      larger += ", " + *image_uri + " " + std::to_string(image.width / base.width) + "x";
+    }
+  }
+  std::string html = "<img alt=\"\" src=\"" + *uri + "\"";
+  if (!larger.empty()) html += " srcset=\"" + *uri + " 1x" + larger + "\"";
+  return html + ">";
+}
+
 }  // namespace
 
 std::string_view load_failure_sentence(LoadFailure failure) {
@@ -81,12 +104,7 @@ bool retried_when_network_returns(LoadFailure failure) {
 
 std::string error_page_html(const Context& context, LoadFailure failure, std::string_view address) {
   std::string name = escape_html(context.product_name());
-  std::string icon;
-  if (context.default_window_icon) {
-    if (auto uri = png_data_uri(*context.default_window_icon)) {
-      icon = "<img alt=\"\" src=\"" + *uri + "\">";
-    }
-  }
+  std::string icon = icon_html(context);
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width\">\n";
   page += "<title>" + name + "</title>\n<style>";

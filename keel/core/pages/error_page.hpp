@@ -26,7 +26,8 @@ std::string_view load_failure_action(LoadFailure failure);
 bool retried_when_network_returns(LoadFailure failure);
 
 // The page a backend shows in place of a main-frame document that failed to load, at the
-// failed address so that reloading retries it: the product's name and icon, what happened,
+// failed address so that reloading retries it: the product's name and icon (sharp at the
+// display's scale, from the icon's larger sizes), what happened,
 // the address tried, and the failure's action as the page's first and only control. Every inserted
 // text is escaped. The page calls nothing of the shell: it is judged like the page it replaces.
 std::string error_page_html(const Context& context, LoadFailure failure, std::string_view address);

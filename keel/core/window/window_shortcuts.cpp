@@ -37,6 +37,8 @@ constexpr std::array kAfterPage{
     Shortcut{Key::f5, kControl, WindowAction::reload_bypassing_cache},
     Shortcut{Key::letter_r, kControlShift, WindowAction::reload_bypassing_cache},
     Shortcut{Key::letter_p, kControl, WindowAction::print},
+    Shortcut{Key::letter_w, kControl, WindowAction::close_window},
+    Shortcut{Key::letter_q, kControl, WindowAction::quit},
 };
 
 // Enter and Escape belong to the page everywhere else.

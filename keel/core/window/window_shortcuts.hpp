@@ -8,7 +8,9 @@ enum class Key {
   other,
   letter_f,
   letter_p,
+  letter_q,
   letter_r,
+  letter_w,
   f5,
   left,
   right,
@@ -28,8 +30,9 @@ struct Modifiers {
 
 // When a window looks at a key. A key for the page goes to the page first, and the window's
 // shortcuts see it before or after the page: navigation comes first, whatever the page does
-// with it; find, reload and print come after, for the keys the page leaves alone, so that a web
-// application can offer its own. Keys for the find bar's text field are the window's first.
+// with it; find, reload, print, closing and quitting come after, for the keys the page leaves
+// alone, so that a web application can offer its own. Keys for the find bar's text field are the
+// window's first.
 enum class KeyStage { before_page, after_page, in_find_bar };
 
 enum class MouseButton { other, back, forward };
@@ -45,6 +48,8 @@ enum class WindowAction {
   go_back,
   go_forward,
   print,
+  close_window,  // the window that has the keyboard, a popup or a defined window
+  quit,          // every window closes, as if the user had closed each
 };
 
 // What a key with exactly these modifiers does in a window at that stage.

@@ -25,6 +25,9 @@ struct Context {
   Config config;
   PackageInfo package;
   std::optional<Image> default_window_icon;
+  // The default window icon drawn at other sizes, for a backend that lets the desktop pick by the
+  // display's scale, and for keel's own pages on a display of a higher scale.
+  std::vector<Image> window_icon_sizes;
   std::optional<Image> app_icon;
   GrantTable grants;
   AssetStore assets;

@@ -149,6 +149,10 @@ TEST(ApplicationContext, HoldsTheConfiguredValues) {
   EXPECT_EQ(context.default_window_icon->rgba.data(), corvane_window_icon().rgba.data());
   EXPECT_EQ(context.default_window_icon->rgba.size(), 4096u);
   EXPECT_EQ(context.default_window_icon->width, 32u);
+  auto sizes = corvane_window_icon_sizes();
+  ASSERT_EQ(context.window_icon_sizes.size(), sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i)
+    EXPECT_EQ(context.window_icon_sizes[i].rgba.data(), sizes[i].rgba.data()) << i;
 }
 
 struct BadSetting {

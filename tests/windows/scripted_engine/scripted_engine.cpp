@@ -59,7 +59,9 @@
 //                                                           view is dead, and a new environment
 //                                                           makes new objects
 //   {"event": "navigate", "uri": URI}                       the top document starts to go to
-//                                                           URI, which it does not yet show
+//                                                           URI, which it does not yet show;
+//                                                           whether the host cancelled it is
+//                                                           written down
 //   {"event": "resize", "width": W, "height": H}            the window gets this outer size
 //   {"event": "dpi-changed", "dpi": D, "width": W, "height": H}  the window moves to a monitor
 //                                                           of D dpi; the system suggests W x H
@@ -356,6 +358,10 @@ HRESULT STDMETHODCALLTYPE key_lparam(Object*, INT* out) {
 }
 HRESULT STDMETHODCALLTYPE key_put_handled(Object* self, BOOL handled) {
   self->flag = handled;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE navigation_put_cancel(Object* self, BOOL cancel) {
+  self->flag = cancel;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE resource_put_response(Object* self, IUnknown* response) {
@@ -1216,10 +1222,14 @@ void play(const json& event) {
     args->number = event.at("kind").get<int>();
     raise("ProcessFailed", webview, as_unknown(webview), as_unknown(args));
   } else if (kind == "navigate") {
-    static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
+    static const Method* vtable =
+        make_vtable(10, {{3, method(args_text)}, {8, method(navigation_put_cancel)}});
     Object* args = make_object(vtable, {kNavigationStartingArgs});
     args->text = wide(event.at("uri").get<std::string>());
     raise("NavigationStarting", webview, as_unknown(webview), as_unknown(args));
+    record({{"answer", "navigate"},
+            {"uri", event.at("uri").get<std::string>()},
+            {"cancelled", args->flag != FALSE}});
   } else if (kind == "commit") {
     shown(view) = wide(event.at("uri").get<std::string>());
   } else if (kind == "resize" || kind == "dpi-changed") {

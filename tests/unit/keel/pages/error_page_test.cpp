@@ -128,4 +128,22 @@ TEST(ErrorPage, CarriesTheWindowIconWhenThereIsOne) {
             std::string::npos);
 }
 
+TEST(ErrorPage, OffersTheIconsWholeMultiplesForHigherScales) {
+  auto image = [](uint32_t width, uint32_t height, std::vector<uint8_t>& rgba) {
+    rgba.assign(size_t{width} * height * 4, 0x40);
+    return keel::Image{rgba, width, height};
+  };
+  std::vector<uint8_t> base_pixels, half, double_pixels, odd, wide, quadruple;
+  auto context = product("Corvane");
+  context.default_window_icon = image(4, 4, base_pixels);
+  context.window_icon_sizes = {image(2, 2, half), image(8, 8, double_pixels), image(6, 6, odd),
+                               image(12, 8, wide), image(16, 16, quadruple)};
+  auto uri = [&](size_t i) { return *keel::pages::png_data_uri(context.window_icon_sizes[i]); };
+  std::string base = *keel::pages::png_data_uri(*context.default_window_icon);
+  auto page = error_page_html(context, LoadFailure::unreachable, "https://a/");
+  EXPECT_NE(page.find("<img alt=\"\" src=\"" + base + "\" srcset=\"" + base + " 1x, " + uri(1) +
+                      " 2x, " + uri(4) + " 4x\">"),
+            std::string::npos);
+}
+
 }  // namespace

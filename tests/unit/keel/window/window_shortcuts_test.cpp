@@ -48,6 +48,12 @@ TEST(WindowShortcuts, KeysWithExactlyTheirModifiersAtEachStage) {
        WindowAction::reload_bypassing_cache},
       {Key::letter_p, kControl, kNoAction, WindowAction::print, WindowAction::print},
       {Key::letter_p, kLogo, kNoAction, kNoAction, kNoAction},
+      {Key::letter_w, kControl, kNoAction, WindowAction::close_window, WindowAction::close_window},
+      {Key::letter_w, kNone, kNoAction, kNoAction, kNoAction},
+      {Key::letter_w, kControlShift, kNoAction, kNoAction, kNoAction},
+      {Key::letter_q, kControl, kNoAction, WindowAction::quit, WindowAction::quit},
+      {Key::letter_q, kNone, kNoAction, kNoAction, kNoAction},
+      {Key::letter_q, kControlAlt, kNoAction, kNoAction, kNoAction},
       // Navigation does not wait for the page.
       {Key::left, kAlt, WindowAction::go_back, kNoAction, WindowAction::go_back},
       {Key::right, kAlt, WindowAction::go_forward, kNoAction, WindowAction::go_forward},
