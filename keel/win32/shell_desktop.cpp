@@ -2,18 +2,19 @@
 
 #include <windows.h>
 // After windows.h:
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
-namespace {
 
-// Opens `target` (an address or a path) with its default handler.
-std::optional<Error> shell_open(const std::string& target) {
+std::optional<Error> open_with_shell(const std::string& target) {
   std::wstring wide = system::to_wide(target);
   SHELLEXECUTEINFOW run{};
   run.cbSize = sizeof run;
@@ -24,6 +25,8 @@ std::optional<Error> shell_open(const std::string& target) {
   if (ShellExecuteExW(&run)) return std::nullopt;
   return Error{"failed to open " + target + ": " + system::system_message(GetLastError())};
 }
+
+namespace {
 
 std::optional<Error> reveal(const std::vector<std::string>& paths) {
   // The file manager selects items per folder.
@@ -56,20 +59,34 @@ std::optional<Error> reveal(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-void ShellDesktop::finish(Done done, std::optional<Error> error) const {
-  loop_.post([done = std::move(done), error = std::move(error)] { done(error); });
+void ShellDesktop::run(std::function<std::optional<Error>()> call, Done done) const {
+  try {
+    // Detached: the program may end while the shell still waits, which ends the call with it.
+    std::thread([&loop = loop_, call = std::move(call), done]() mutable {
+      HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      std::optional<Error> error =
+          SUCCEEDED(com) ? call()
+                         : Error{"failed to prepare the shell: " + system::system_message(com)};
+      if (SUCCEEDED(com)) CoUninitialize();
+      loop.post([done = std::move(done), error = std::move(error)] { done(error); });
+    }).detach();
+  } catch (const std::system_error& failure) {
+    loop_.post([done = std::move(done), what = std::string(failure.what())] {
+      done(Error{"failed to start the shell's call: " + what});
+    });
+  }
 }
 
 void ShellDesktop::open_url(const std::string& url, Done done) {
-  finish(std::move(done), shell_open(url));
+  run([url] { return open_with_shell(url); }, std::move(done));
 }
 
 void ShellDesktop::open_path(const std::string& path, Done done) {
-  finish(std::move(done), shell_open(path));
+  run([path] { return open_with_shell(path); }, std::move(done));
 }
 
 void ShellDesktop::reveal_items(const std::vector<std::string>& paths, Done done) {
-  finish(std::move(done), reveal(paths));
+  run([paths] { return reveal(paths); }, std::move(done));
 }
 
 }  // namespace keel::win32

@@ -21,11 +21,6 @@ bool Win32Backend::forward_to_running_instance() {
 }
 
 std::optional<Error> Win32Backend::create_event_loop() {
-  // Before any web view exists: the engine reads the variable when its environment is made.
-  if (auto error =
-          system::apply_fixed_runtime_folder(app_.context().config.bundle.web_engine_install)) {
-    return error;
-  }
   // Sizes are the window definition's logical pixels at each monitor's own DPI. The process
   // asks for this itself; the manifest declares no DPI awareness.
   if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
@@ -130,12 +125,14 @@ void Win32Backend::bring_forward(std::string_view window_label) {
 
 std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfig& config) {
   if (!installation_) {
-    auto found = engine::find_engine(system_engine_probe());
-    if (!found) {
-      show_missing_engine_dialog(window, desktop_);
-      return Error{std::string(engine::kMissingEngineError)};
+    auto found = engine::find_engine(
+        system_engine_probe(),
+        system::configured_runtime_folder(app_.context().config.bundle.web_engine_install));
+    if (auto* lack = std::get_if<engine::NoEngine>(&found)) {
+      show_missing_engine_dialog(window, *lack);
+      return Error{engine::missing_engine_error(*lack)};
     }
-    installation_ = *found;
+    installation_ = std::get<engine::EngineInstallation>(found);
     if (auto error = start_environment()) return error;
   }
   auto host = make_host(config, window::WindowKind::defined, window);

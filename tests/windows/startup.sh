@@ -3,6 +3,7 @@
 #   startup.sh bad-home PROGRAM
 #   startup.sh missing-engine PROGRAM PROBE DPI WINDOW_ICON_SOURCE
 #   startup.sh fixed-folder PROGRAM FIXED_FOLDER_PROGRAM
+#   startup.sh old-engine PROGRAM PROBE
 set -euo pipefail
 scenario=$1
 shift
@@ -154,13 +155,48 @@ case $scenario in
         "^thread 'main' failed at .*:[0-9]+(:[0-9]+)?:$" \
         "^Failed to setup app: failed to load the WebView2 runtime's library $escaped\\\\EBWebView\\\\x64\\\\EmbeddedBrowserWebView\\.dll: .+$"
     }
-    # The configuration names the folder: start-up sets the variable to the executable's
-    # folder joined with it, whatever the environment held, and the engine is looked for there.
+    # The configuration names the folder: the engine is looked for in the executable's folder
+    # joined with it, whatever the environment holds.
     expect_engine_found 'C:\elsewhere' "$fixed_program"
     # The program's own configuration names none: a value already set is left as it is and
     # decides where the engine is found.
     expect_engine_found "$engine_windows" "$program"
     rm -rf "$engine"
+    ;;
+
+  old-engine)
+    program=$1 probe=$2
+    # The only runtime installed, for this user, is older than the oldest supported; its
+    # stand-in library is there.
+    old=99.0.1150.55
+    runtime="$scratch/runtime/$old"
+    mkdir -p "$runtime/EBWebView/x64"
+    : >"$runtime/EBWebView/x64/EmbeddedBrowserWebView.dll"
+    stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+    updater='HKCU\Software\Microsoft\EdgeUpdate'
+    wine reg add "$updater\\Clients\\$stable" /v pv /t REG_SZ /d "$old" /f >/dev/null 2>&1
+    wine reg add "$updater\\ClientState\\$stable" /v EBWebView /t REG_SZ \
+      /d "Z:${runtime//\//\\}" /f >/dev/null 2>&1
+    # The dialog's link opens nothing on the machine running the tests.
+    wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
+      /d 'C:\windows\system32\cmd.exe /c echo %1> C:\opened-link.txt' /f >/dev/null 2>&1
+    status=0
+    env -u WEBVIEW2_BROWSER_EXECUTABLE_FOLDER timeout 180 wine "$program" 2>"$scratch/errors" &
+    program_job=$!
+    probe_status=0
+    timeout 150 wine "$probe" 90 >"$scratch/probe" 2>/dev/null || probe_status=$?
+    wait "$program_job" || status=$?
+    wine reg delete "$updater" /f >/dev/null 2>&1
+    tr -d '\r' <"$scratch/probe" >"$scratch/seen"
+    [ "$probe_status" -eq 0 ] || fail "the probe did not find the window and the dialog"
+    for line in "dialog.title=Error" "dialog.owner_is_main=yes" \
+      "dialog.SysLink=The WebView2 Runtime on this computer is too old: version $old is installed, and this program needs 100.0.1185.39 or newer.\n\nUpdate it, or download the current one from <A HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">https://developer.microsoft.com/microsoft-edge/webview2/</A>"; do
+      grep -qxF -- "$line" "$scratch/seen" || fail "not seen: $line"
+    done
+    expect_status "$status" 101
+    expect_errors "$scratch/errors" \
+      "^thread 'main' failed at .*:[0-9]+(:[0-9]+)?:$" \
+      "^Failed to setup app: The WebView2 Runtime is too old: version $old is installed, 100\.0\.1185\.39 or newer is needed$"
     ;;
 
   *)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/runtime_version.hpp"
 #include "system/runtime_folder.hpp"
 
 namespace keel::engine {
@@ -27,13 +28,15 @@ std::string engine_library(std::string_view folder) {
   return path + "EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 }
 
-std::optional<EngineInstallation> find_engine(const EngineProbe& probe) {
-  if (auto folder = probe.environment(system::kWebEngineFolderVariable);
-      folder && !folder->empty()) {
-    // The variable decides: an unusable folder is not replaced by an installed runtime.
-    if (!probe.file_exists(engine_library(*folder))) return std::nullopt;
-    return EngineInstallation{EngineInstallation::Kind::fixed_folder, *folder, ""};
+std::variant<EngineInstallation, NoEngine> find_engine(
+    const EngineProbe& probe, const std::optional<std::string>& configured_folder) {
+  auto named =
+      configured_folder ? configured_folder : probe.environment(system::kWebEngineFolderVariable);
+  if (named && !named->empty()) {
+    if (!probe.file_exists(engine_library(*named))) return NoEngine{};
+    return EngineInstallation{EngineInstallation::Kind::fixed_folder, *named, ""};
   }
+  NoEngine lack;
   for (auto channel : kChannels) {
     for (auto hive : {RegistryHive::machine, RegistryHive::user}) {
       auto client = "Microsoft\\EdgeUpdate\\Clients\\" + std::string(channel);
@@ -42,18 +45,39 @@ std::optional<EngineInstallation> find_engine(const EngineProbe& probe) {
       auto state = "Microsoft\\EdgeUpdate\\ClientState\\" + std::string(channel);
       auto folder = probe.registry_string(hive, state, "EBWebView");
       if (!folder || folder->empty() || !probe.file_exists(engine_library(*folder))) continue;
+      // A version the updater would not write is no runtime it installed.
+      auto parsed = RuntimeVersion::parse(*version);
+      if (!parsed) continue;
+      if (*parsed < kOldestRuntime) {
+        if (!lack.too_old) lack.too_old = *version;
+        continue;
+      }
       return EngineInstallation{EngineInstallation::Kind::installed, *folder, *version};
     }
   }
-  return std::nullopt;
+  return lack;
 }
 
-std::string missing_engine_message() {
-  return "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from "
-         "<A HREF=\"" +
-         std::string(kEngineDownloadUrl) + "\">" + std::string(kEngineDownloadUrl) +
-         "</A>\n\nYou may have it installed on another user account, but it is not available for "
-         "this one.";
+std::string missing_engine_message(const NoEngine& lack) {
+  std::string link = "<A HREF=\"" + std::string(kEngineDownloadUrl) + "\">" +
+                     std::string(kEngineDownloadUrl) + "</A>";
+  if (lack.too_old) {
+    return "The WebView2 Runtime on this computer is too old: version " + *lack.too_old +
+           " is installed, and this program needs " + kOldestRuntime.to_string() +
+           " or newer.\n\nUpdate it, or download the current one from " + link;
+  }
+  return "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from " +
+         link +
+         "\n\nYou may have it installed on another user account, but it is not available for this "
+         "one.";
+}
+
+std::string missing_engine_error(const NoEngine& lack) {
+  if (lack.too_old) {
+    return "The WebView2 Runtime is too old: version " + *lack.too_old + " is installed, " +
+           kOldestRuntime.to_string() + " or newer is needed";
+  }
+  return "Could not find the WebView2 Runtime";
 }
 
 }  // namespace keel::engine

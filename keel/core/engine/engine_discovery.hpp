@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace keel::engine {
 
@@ -34,17 +35,26 @@ struct EngineProbe {
 // The engine's library inside a browser or version folder, for this program's processor.
 std::string engine_library(std::string_view folder);
 
-// The folder named by the engine's own variable when it is set; otherwise the installed runtime
-// of the updater's client keys, per machine then per user for each channel, stable first.
-// Nothing when no installation is usable (its library is missing).
-std::optional<EngineInstallation> find_engine(const EngineProbe& probe);
+// Why no installation can be used: there is none, or every one is older than keel supports
+// (engine/runtime_version.hpp); then the version of the first found.
+struct NoEngine {
+  std::optional<std::string> too_old;
+};
+
+// The folder the configuration names, when it names one (system/runtime_folder.hpp); otherwise
+// the folder named by the engine's own variable when it is set; otherwise the first installed
+// runtime of the updater's client keys, per machine then per user for each channel, stable
+// first, that is not too old. A named folder decides alone: one without the engine's library is
+// not replaced by an installed runtime.
+std::variant<EngineInstallation, NoEngine> find_engine(
+    const EngineProbe& probe, const std::optional<std::string>& configured_folder);
 
 // The missing-engine dialog's texts. The content holds one link in the dialog's markup.
 inline constexpr std::string_view kEngineDownloadUrl =
     "https://developer.microsoft.com/microsoft-edge/webview2/";
-std::string missing_engine_message();
+std::string missing_engine_message(const NoEngine& lack);
 inline constexpr std::string_view kMissingEngineTitle = "Error";
 // The error that window creation fails with after the dialog.
-inline constexpr std::string_view kMissingEngineError = "Could not find the WebView2 Runtime";
+std::string missing_engine_error(const NoEngine& lack);
 
 }  // namespace keel::engine

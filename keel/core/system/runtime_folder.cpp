@@ -1,6 +1,5 @@
 #include "system/runtime_folder.hpp"
 
-#include "system/environment_variable.hpp"
 #include "system/executable.hpp"
 
 namespace keel::system {
@@ -23,15 +22,11 @@ std::optional<std::filesystem::path> fixed_runtime_folder(
   return executable->parent_path() / folder;
 }
 
-std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install) {
+std::optional<std::string> configured_runtime_folder(const WebEngineInstall& install) {
   if (install.kind != WebEngineInstall::Kind::fixed_runtime) return std::nullopt;
   auto folder = fixed_runtime_folder(install, current_executable());
   if (!folder) return std::nullopt;
-  if (auto error = set_environment_variable(kWebEngineFolderVariable, utf8_text(*folder))) {
-    return Error{std::string("failed to set the environment variable ") + kWebEngineFolderVariable +
-                 " to " + utf8_text(*folder) + ": " + error->description};
-  }
-  return std::nullopt;
+  return utf8_text(*folder);
 }
 
 }  // namespace keel::system

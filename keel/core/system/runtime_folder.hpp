@@ -5,10 +5,11 @@
 #include <string>
 
 #include "keel/config.hpp"
-#include "keel/error.hpp"
 
 namespace keel::system {
 
+// The engine's own variable for a fixed runtime folder, which the user may set; every program
+// that sees it in its environment, children of this one included, takes its engine from there.
 inline constexpr const char* kWebEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 
 // The folder the web engine must be loaded from, when the configuration names a fixed runtime
@@ -17,10 +18,10 @@ inline constexpr const char* kWebEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUT
 std::optional<std::filesystem::path> fixed_runtime_folder(
     const WebEngineInstall& install, const std::optional<std::filesystem::path>& executable);
 
-// Sets the variable for a configured fixed runtime folder; leaves the environment untouched
-// otherwise. The error names the variable and the value. Only an engine that reads the variable
-// needs it: the Windows backend calls this before it creates the engine's environment; the GTK
-// backend does not.
-std::optional<Error> apply_fixed_runtime_folder(const WebEngineInstall& install);
+// The configured fixed runtime folder of this executable, as UTF-8, for the engine's loader
+// (engine/engine_discovery.hpp). It is handed over rather than put into the process environment
+// as the engine's variable, which would reach every program this one starts. Only the Windows
+// backend looks for a runtime.
+std::optional<std::string> configured_runtime_folder(const WebEngineInstall& install);
 
 }  // namespace keel::system

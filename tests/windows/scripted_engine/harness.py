@@ -14,7 +14,8 @@ import tempfile
 import time
 from urllib.parse import urlsplit
 
-scenario, program, engine_dll, home, identifier, frontend, builtin_keys = sys.argv[1:8]
+(scenario, program, engine_dll, home, identifier, frontend, builtin_keys, fixed_folder_program,
+ slow_handler_program) = sys.argv[1:10]
 home_origin = "{0.scheme}://{0.netloc}".format(urlsplit(home))
 APP = "http://keel.localhost"
 ALLOW, DENY = 1, 2  # the engine's permission states
@@ -22,6 +23,11 @@ here = os.path.dirname(os.path.realpath(__file__))
 failures = []
 # What the last run's program wrote to its error stream, without Wine's notes about itself.
 program_errors = []
+# The program of the run going on, for what runs meanwhile.
+running_program = None
+# The engine's variables that the programs started by the last run's program saw, one line each
+# as NAME=VALUE (with links expected).
+started_environment = []
 
 
 def check(condition, what):
@@ -85,7 +91,7 @@ def write(path, text):
 
 
 def run(script, links_expected=0, relative=False, meanwhile=None, before=None, exit_status=0,
-        quiet=True):
+        quiet=True, fixed_folder=False):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     The program must end with `exit_status` and, when quiet, write nothing to its error stream.
@@ -98,33 +104,46 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
     handler runs on its own and may finish after the program. Relative: the engine's folder is
     named relative to the current folder. Meanwhile: called with the engine's folder and the
     program's environment while the program runs. Before: called just before the program starts.
+    Fixed folder: the program is the one whose configuration names a fixed runtime folder,
+    "engine-fixed" beside it, where the engine is then placed; the environment names none.
     """
     scratch = tempfile.mkdtemp()
+    engine_root = (os.path.join(os.path.dirname(fixed_folder_program), "engine-fixed")
+                   if fixed_folder else scratch)
     try:
-        engine_folder = os.path.join(scratch, "EBWebView", "x64")
+        engine_folder = os.path.join(engine_root, "EBWebView", "x64")
         os.makedirs(engine_folder)
         shutil.copy(engine_dll, os.path.join(engine_folder, "EmbeddedBrowserWebView.dll"))
         with open(os.path.join(engine_folder, "script.jsonl"), "w") as out:
             for event in script:
                 out.write(json.dumps(event) + "\n")
         opened = {scheme: os.path.join(scratch, scheme + ".txt") for scheme in ("https", "mailto")}
+        seen = {scheme: os.path.join(scratch, scheme + ".env") for scheme in opened}
         if links_expected:
             # The desktop's handlers for web and mail addresses, replaced by ones that write down
-            # what they got, so that nothing opens on the machine running the tests. One file
-            # each: under Wine, two handlers appending to one file can lose a line.
+            # the engine's variables they see and then what they got, so that nothing opens on
+            # the machine running the tests. One file each: under Wine, two handlers appending to
+            # one file can lose a line.
             for scheme, path in opened.items():
+                handler = (rf"C:\windows\system32\cmd.exe /c set WEBVIEW2>> "
+                           rf"{windows_path(seen[scheme])}& echo %1>> {windows_path(path)}")
                 subprocess.run(["wine", "reg", "add", rf"HKCR\{scheme}\shell\open\command", "/ve",
-                                "/t", "REG_SZ", "/d",
-                                rf"C:\windows\system32\cmd.exe /c echo %1>> {windows_path(path)}",
-                                "/f"], capture_output=True)
-        folder = windows_path(scratch)
-        environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
-                           else folder)
+                                "/t", "REG_SZ", "/d", handler, "/f"], capture_output=True)
+        environment = dict(os.environ)
+        if fixed_folder:
+            environment.pop("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", None)
+        else:
+            environment["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = ("." if relative
+                                                                 else windows_path(scratch))
         if before:
             before()
         with open(os.path.join(scratch, "errors"), "w+") as errors:
-            running = subprocess.Popen(["timeout", "120", "wine", program], env=environment,
+            running = subprocess.Popen(["timeout", "120", "wine",
+                                        fixed_folder_program if fixed_folder else program],
+                                       env=environment,
                                        cwd=scratch, stdout=subprocess.DEVNULL, stderr=errors)
+            global running_program
+            running_program = running
             if meanwhile:
                 meanwhile(engine_folder, environment)
             status = running.wait()
@@ -149,9 +168,16 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
             if len(links) >= links_expected:
                 break
             time.sleep(0.1)
+        started_environment[:] = []
+        for path in seen.values():
+            if os.path.exists(path):
+                with open(path, encoding="latin-1") as lines:
+                    started_environment.extend(line.strip() for line in lines if line.strip())
         return status, record, links
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+        if fixed_folder:
+            shutil.rmtree(engine_root, ignore_errors=True)
 
 
 def check_engine_use(record):

@@ -17,6 +17,7 @@ struct FakeSystem {
   std::map<std::string, std::string> environment;
   std::map<std::tuple<RegistryHive, std::string, std::string>, std::string> registry;
   std::set<std::string> files;
+  std::optional<std::string> configured;
 
   void install(RegistryHive hive, const std::string& channel, const std::string& version,
                const std::string& folder, bool with_library = true) {
@@ -25,7 +26,7 @@ struct FakeSystem {
     if (with_library) files.insert(engine_library(folder));
   }
 
-  std::optional<EngineInstallation> find() const {
+  std::variant<EngineInstallation, NoEngine> search() const {
     EngineProbe probe{[this](std::string_view name) -> std::optional<std::string> {
                         auto found = environment.find(std::string(name));
                         if (found == environment.end()) return std::nullopt;
@@ -38,7 +39,13 @@ struct FakeSystem {
                         return found->second;
                       },
                       [this](std::string_view path) { return files.contains(std::string(path)); }};
-    return find_engine(probe);
+    return find_engine(probe, configured);
+  }
+
+  std::optional<EngineInstallation> find() const {
+    auto found = search();
+    if (auto* installation = std::get_if<EngineInstallation>(&found)) return *installation;
+    return std::nullopt;
   }
 };
 
@@ -61,6 +68,20 @@ TEST(EngineDiscovery, TheVariableNamesAFixedFolderAndDecidesAlone) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->kind, EngineInstallation::Kind::fixed_folder);
   EXPECT_EQ(found->folder, "D:\\Fixed");
+}
+
+TEST(EngineDiscovery, TheConfiguredFolderDecidesBeforeTheVariable) {
+  FakeSystem system;
+  system.install(RegistryHive::machine, kStable, "120.0.1.2", "C:\\Installed\\120.0.1.2");
+  system.environment["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = "D:\\Fixed";
+  system.files.insert(engine_library("D:\\Fixed"));
+  system.configured = "E:\\Shipped";
+  EXPECT_FALSE(system.find()) << "a folder without the engine is not replaced";
+  system.files.insert(engine_library("E:\\Shipped"));
+  auto found = system.find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->kind, EngineInstallation::Kind::fixed_folder);
+  EXPECT_EQ(found->folder, "E:\\Shipped");
 }
 
 TEST(EngineDiscovery, AnEmptyVariableCountsAsUnset) {
@@ -99,8 +120,51 @@ TEST(EngineDiscovery, UnusableEntriesAreSkipped) {
   EXPECT_EQ(found->folder, "C:\\Beta\\125.0.0.0") << "a runtime without its library is skipped";
 }
 
+TEST(EngineDiscovery, RuntimesOlderThanTheOldestSupportedAreSkipped) {
+  // Installed runtimes, stable then beta, and what is found: the folder used, or the version
+  // named as too old.
+  struct Case {
+    std::string stable, beta;
+    std::optional<std::string> used, too_old;
+  } cases[] = {
+      {"100.0.1185.39", "", "C:\\Stable", std::nullopt},
+      {"100.0.1185.38", "", std::nullopt, "100.0.1185.38"},
+      {"99.0.1150.55", "", std::nullopt, "99.0.1150.55"},
+      {"99.0.1150.55", "131.0.2903.70", "C:\\Beta", std::nullopt},
+      {"99.0.1150.55", "98.0.1108.43", std::nullopt, "99.0.1150.55"},
+      {"143.0.3650.80", "", "C:\\Stable", std::nullopt},
+      {"120.0.2210", "", std::nullopt, std::nullopt},
+      {"120.0.2210.91.1", "", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FakeSystem system;
+    if (!c.stable.empty()) system.install(RegistryHive::machine, kStable, c.stable, "C:\\Stable");
+    if (!c.beta.empty()) system.install(RegistryHive::user, kBeta, c.beta, "C:\\Beta");
+    auto found = system.search();
+    auto* installation = std::get_if<EngineInstallation>(&found);
+    auto* lack = std::get_if<NoEngine>(&found);
+    EXPECT_EQ(installation ? std::optional(installation->folder) : std::nullopt, c.used)
+        << c.stable << " " << c.beta;
+    EXPECT_EQ(lack ? lack->too_old : std::nullopt, c.too_old) << c.stable << " " << c.beta;
+  }
+}
+
+TEST(EngineDiscovery, ATooOldRuntimeIsSaidSoWithBothVersions) {
+  NoEngine lack{"99.0.1150.55"};
+  EXPECT_EQ(missing_engine_message(lack),
+            "The WebView2 Runtime on this computer is too old: version 99.0.1150.55 is "
+            "installed, and this program needs 100.0.1185.39 or newer.\n\n"
+            "Update it, or download the current one from <A "
+            "HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"
+            "https://developer.microsoft.com/microsoft-edge/webview2/</A>");
+  EXPECT_EQ(missing_engine_error(lack),
+            "The WebView2 Runtime is too old: version 99.0.1150.55 is installed, 100.0.1185.39 "
+            "or newer is needed");
+  EXPECT_EQ(missing_engine_error(NoEngine{}), "Could not find the WebView2 Runtime");
+}
+
 TEST(EngineDiscovery, MissingEngineMessageHasItsThreeParagraphsAndTheLink) {
-  EXPECT_EQ(missing_engine_message(),
+  EXPECT_EQ(missing_engine_message(NoEngine{}),
             "Could not find the WebView2 Runtime.\n\n"
             "Make sure it is installed or download it from <A "
             "HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"

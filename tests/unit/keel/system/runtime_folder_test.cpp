@@ -30,30 +30,36 @@ TEST(RuntimeFolder, FixedFolderIsJoinedOntoTheExecutablesFolder) {
   }
 }
 
-class RuntimeFolderVariable : public ::testing::Test {
+class ConfiguredRuntimeFolder : public ::testing::Test {
  protected:
   void SetUp() override { unsetenv(keel::system::kWebEngineFolderVariable); }
   void TearDown() override { unsetenv(keel::system::kWebEngineFolderVariable); }
-  static const char* value() { return std::getenv(keel::system::kWebEngineFolderVariable); }
+  static const char* variable() { return std::getenv(keel::system::kWebEngineFolderVariable); }
 };
 
-TEST_F(RuntimeFolderVariable, LeftUntouchedWithoutAFixedFolder) {
-  WebEngineInstall install;  // the compiled-in mode
-  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder(install));
-  EXPECT_EQ(value(), nullptr);
-
-  setenv(keel::system::kWebEngineFolderVariable, "C:\\present", 1);
-  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder(install));
-  EXPECT_STREQ(value(), "C:\\present");
-}
-
-TEST_F(RuntimeFolderVariable, SetForRelativeAndAbsoluteFolders) {
+TEST_F(ConfiguredRuntimeFolder, IsHandedOverAndNeverPutIntoTheEnvironment) {
   auto exe_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder({Kind::fixed_runtime, "engine"}));
-  EXPECT_EQ(std::string(value()), (exe_dir / "engine").string());
-
-  EXPECT_FALSE(keel::system::apply_fixed_runtime_folder({Kind::fixed_runtime, "/srv/engine"}));
-  EXPECT_STREQ(value(), "/srv/engine");
+  struct Case {
+    WebEngineInstall install;
+    std::optional<std::string> folder;
+  } cases[] = {
+      {{}, std::nullopt},  // the compiled-in mode
+      {{Kind::fixed_runtime, "engine"}, (exe_dir / "engine").string()},
+      {{Kind::fixed_runtime, "/srv/engine"}, "/srv/engine"},
+  };
+  // The environment as the user left it: without the variable, and with it.
+  for (const char* before : {static_cast<const char*>(nullptr), "C:\\present"}) {
+    for (const auto& c : cases) {
+      if (before) setenv(keel::system::kWebEngineFolderVariable, before, 1);
+      EXPECT_EQ(keel::system::configured_runtime_folder(c.install), c.folder)
+          << c.install.fixed_runtime_path;
+      if (before) {
+        EXPECT_STREQ(variable(), before) << c.install.fixed_runtime_path;
+      } else {
+        EXPECT_EQ(variable(), nullptr) << c.install.fixed_runtime_path;
+      }
+    }
+  }
 }
 
 }  // namespace
