@@ -53,9 +53,18 @@ bool FrameTracker::follow(uint64_t id, Frame& tracked, const ComPtr<ICoreWebView
                 EngineText uri;
                 bool named = args && SUCCEEDED(args->get_Uri(uri.put()));
                 auto target = named ? Url::parse(uri.utf8()) : std::nullopt;
-                auto gone = documents_.navigating(
+                documents_.navigating(
                     id, target ? target->origin() : std::string(bridge::kOpaqueOrigin));
-                if (gone) on_document_left_(*gone);
+                return S_OK;
+              }))) ||
+      // The document it showed goes only when the new one commits: a download or an answer
+      // with no content leaves it, and its calls are still answered.
+      FAILED(tracked.handlers.add(
+          messaging, &ICoreWebView2Frame2::add_ContentLoading,
+          &ICoreWebView2Frame2::remove_ContentLoading,
+          make_handler<ICoreWebView2FrameContentLoadingEventHandler>(
+              [this, id](ICoreWebView2Frame*, ICoreWebView2ContentLoadingEventArgs*) {
+                if (auto gone = documents_.committed(id)) on_document_left_(*gone);
                 return S_OK;
               }))) ||
       FAILED(tracked.handlers.add(messaging, &ICoreWebView2Frame::add_Destroyed,

@@ -25,7 +25,7 @@ class FrameTracker {
   // A web message from the iframe with key `frame`.
   using OnMessage = std::function<void(ICoreWebView2WebMessageReceivedEventArgs*, uint64_t frame)>;
 
-  // The document numbered `document` has gone: its frame navigated or was destroyed.
+  // The document numbered `document` has gone: its frame showed another or was destroyed.
   using OnDocumentLeft = std::function<void(uint64_t document)>;
 
   // Documents are numbered from `first_document`: the web view keeps lower numbers for its top

@@ -2,6 +2,17 @@
 
 namespace keel::win32 {
 
+pages::NavigationEnd navigation_end_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+  switch (status) {
+    case COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED:
+      return pages::NavigationEnd::stopped;
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED:
+      return pages::NavigationEnd::given_up;
+    default:
+      return pages::NavigationEnd::failed;
+  }
+}
+
 std::optional<pages::LoadFailure> load_failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
   switch (status) {
     case COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED:

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
+
+#include "com_callback.hpp"
+#include "engine_text.hpp"
+#include "system/win32/win32_text.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -20,6 +25,81 @@ window::LogicalRect logical(const RECT& rect, double scale) {
 }
 
 }  // namespace
+
+void PopupRequest::refuse() {
+  // Refused, the engine would open a window of its own: nothing is left to do about that.
+  args->put_Handled(TRUE);
+  deferral->Complete();
+}
+
+HRESULT take_popup_requests(EventSubscriptions& handlers, ICoreWebView2* webview,
+                            window::WindowKind kind, std::function<void(PopupRequest)> open) {
+  // Links the page wants elsewhere go through the opener (the link interception script) before
+  // the engine hears of them. Should the engine not take the answer, its window has neither
+  // the bridge nor the app-local origin.
+  return handlers.add(
+      webview, &ICoreWebView2::add_NewWindowRequested, &ICoreWebView2::remove_NewWindowRequested,
+      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+          [kind, open = std::move(open)](ICoreWebView2*,
+                                         ICoreWebView2NewWindowRequestedEventArgs* args) {
+            if (!args) return S_OK;
+            PopupRequest request{args, nullptr};
+            // Only a user's action opens one, as on Linux, where the engine keeps to that itself.
+            BOOL by_user = FALSE;
+            if (!window::may_open_popup(kind) || FAILED(args->get_IsUserInitiated(&by_user)) ||
+                !by_user || FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
+              args->put_Handled(TRUE);
+              return S_OK;
+            }
+            open(std::move(request));
+            return S_OK;
+          }));
+}
+
+bool answer_popup_request(PopupRequest& request, ICoreWebView2* webview) {
+  // The engine loads the page in the web view it is given, which must not have loaded anything;
+  // its handlers come after, as the engine wants them.
+  if (FAILED(request.args->put_NewWindow(webview))) {
+    request.refuse();
+    return false;
+  }
+  request.args->put_Handled(TRUE);
+  return true;
+}
+
+void complete_popup_request(PopupRequest& request, HWND window) {
+  EngineText address;
+  if (SUCCEEDED(request.args->get_Uri(address.put()))) {
+    SetWindowTextW(window, system::to_wide(window::popup_title({}, address.utf8())).c_str());
+  }
+  request.deferral->Complete();
+}
+
+void follow_title(EventSubscriptions& handlers, ICoreWebView2* webview, HWND window) {
+  handlers.add(
+      webview, &ICoreWebView2::add_DocumentTitleChanged,
+      &ICoreWebView2::remove_DocumentTitleChanged,
+      make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
+          [window](ICoreWebView2* source, IUnknown*) {
+            EngineText title, address;
+            if (!source || FAILED(source->get_DocumentTitle(title.put()))) return S_OK;
+            source->get_Source(address.put());
+            SetWindowTextW(
+                window, system::to_wide(window::popup_title(title.utf8(), address.utf8())).c_str());
+            return S_OK;
+          }));
+}
+
+void close_when_asked(EventSubscriptions& handlers, ICoreWebView2* webview,
+                      std::function<void()> close) {
+  handlers.add(webview, &ICoreWebView2::add_WindowCloseRequested,
+               &ICoreWebView2::remove_WindowCloseRequested,
+               make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                   [close = std::move(close)](ICoreWebView2*, IUnknown*) {
+                     close();
+                     return S_OK;
+                   }));
+}
 
 window::PopupFeatures features_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
   window::PopupFeatures asked;

@@ -21,6 +21,8 @@ struct ICoreWebView2Controller;
 struct ICoreWebView2DownloadOperation;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Frame;
+struct ICoreWebView2ContentLoadingEventHandler;
+struct ICoreWebView2FrameContentLoadingEventHandler;
 struct ICoreWebView2WebResourceResponse;
 
 // Enumerations, 32 bits as in the IDL. Only the values keel uses are named.
@@ -33,6 +35,8 @@ inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1;
 inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE = 2;
+inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
+    COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED = 3;
 using COREWEBVIEW2_WEB_ERROR_STATUS = int;
 inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN = 0;
 inline constexpr COREWEBVIEW2_WEB_ERROR_STATUS
@@ -111,16 +115,57 @@ __CRT_UUID_DECL(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler
 
 // ---- The environment ----
 
-// SDK <= 1.0.1020.30.
+// SDK <= 1.0.1020.30. Declared whole: ICoreWebView2Environment2 derives from it.
 struct ICoreWebView2Environment : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
   virtual HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
                             LPCWSTR headers, ICoreWebView2WebResourceResponse** response) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_NewBrowserVersionAvailable(IUnknown* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  remove_NewBrowserVersionAvailable(EventRegistrationToken token) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2Environment, 0xb96d755e, 0x0319, 0x4e92, 0xa2, 0x96, 0x23, 0x43, 0x6f,
                 0x46, 0xa1, 0xfc)
+
+// ICoreWebView2Environment2 to 4 are declared only so that ICoreWebView2Environment5 keeps its
+// slots; keel calls none of their methods.
+struct ICoreWebView2Environment2 : ICoreWebView2Environment {
+  virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method,
+                                                             IStream* content, LPCWSTR headers,
+                                                             IUnknown** request) = 0;
+};
+
+struct ICoreWebView2Environment3 : ICoreWebView2Environment2 {
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(HWND parent,
+                                                                            IUnknown* done) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(IUnknown** info) = 0;
+};
+
+struct ICoreWebView2Environment4 : ICoreWebView2Environment3 {
+  virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND window,
+                                                                   IUnknown** provider) = 0;
+};
+
+// SDK 1.0.992.28 (release notes).
+struct ICoreWebView2BrowserProcessExitedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Environment* sender, IUnknown* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2BrowserProcessExitedEventHandler, 0xfa504257, 0xa216, 0x4911, 0xa8,
+                0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61)
+
+// SDK 1.0.992.28 (release notes). Told once every browser process of the environment has gone
+// and let go of the user data folder.
+struct ICoreWebView2Environment5 : ICoreWebView2Environment4 {
+  virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+      ICoreWebView2BrowserProcessExitedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment5, 0x319e423d, 0xe0d7, 0x4b8d, 0x92, 0x54, 0xae, 0x94, 0x75,
+                0xde, 0x9b, 0x17)
 
 // ---- The controller: the web view's place in the window ----
 
@@ -505,6 +550,23 @@ struct ICoreWebView2DownloadStartingEventHandler : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2DownloadStartingEventHandler, 0xefedc989, 0xc396, 0x41ca, 0x83, 0xf7,
                 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24)
 
+// SDK <= 1.0.1020.30. A new document, or the engine's error page, starts to load: the
+// navigation `get_NavigationId` names has committed.
+struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* error_page) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventArgs, 0x0c8a1275, 0x9b6b, 0x4901, 0x87, 0xad, 0x70,
+                0xdf, 0x25, 0xba, 0xfa, 0x6e)
+
+// SDK <= 1.0.1020.30.
+struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventHandler, 0x364471e7, 0xf2be, 0x4910, 0xbd, 0xba,
+                0xd7, 0x20, 0x77, 0xd5, 0x1c, 0x4b)
+
 // SDK <= 1.0.1020.30.
 struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
@@ -540,8 +602,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(
       ICoreWebView2NavigationStartingEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown* handler,
-                                                       EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2ContentLoadingEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_SourceChanged(IUnknown* handler,
                                                       EventRegistrationToken* token) = 0;
@@ -853,14 +915,23 @@ struct ICoreWebView2FrameNavigationStartingEventHandler : IUnknown {
 __CRT_UUID_DECL(ICoreWebView2FrameNavigationStartingEventHandler, 0xe79908bf, 0x2d5d, 0x4968, 0x83,
                 0xdb, 0x26, 0x3f, 0xea, 0x2c, 0x1d, 0xa3)
 
+// SDK after 1.0.1072.54, by 1.0.1150.38, with ICoreWebView2Frame2. Told when an iframe's new
+// document starts to load.
+struct ICoreWebView2FrameContentLoadingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
+                                           ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2FrameContentLoadingEventHandler, 0x0d6156f2, 0xd332, 0x49a7, 0x9e,
+                0x03, 0x7d, 0x8f, 0x2f, 0xee, 0xee, 0x54)
+
 // SDK after 1.0.1072.54, by 1.0.1150.38. Web messages of one iframe and its navigations.
 // Declared whole: ICoreWebView2Frame3 derives from it.
 struct ICoreWebView2Frame2 : ICoreWebView2Frame {
   virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(
       ICoreWebView2FrameNavigationStartingEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown* handler,
-                                                       EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2FrameContentLoadingEventHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(IUnknown* handler,
                                                             EventRegistrationToken* token) = 0;

@@ -12,9 +12,8 @@
 #include "context_menus.hpp"
 #include "engine_text.hpp"
 #include "keel/url.hpp"
-#include "load_failures.hpp"
 #include "navigation_policy.hpp"
-#include "pages/error_page.hpp"
+#include "page_questions.hpp"
 #include "site_permissions/policy.hpp"
 #include "system/win32/win32_text.hpp"
 #include "window_menus.hpp"
@@ -24,23 +23,11 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-void check(HRESULT result, const char* what) {
-  if (FAILED(result)) {
-    fail_setup(std::string(what) + ": " + system::system_message(result));
-  }
-}
-
 std::wstring window_address(const WindowConfig& config) {
   return system::to_wide(assets::window_address(config.url));
 }
 
 }  // namespace
-
-void PopupRequest::refuse() {
-  // Refused, the engine would open a window of its own: nothing is left to do about that.
-  args->put_Handled(TRUE);
-  deferral->Complete();
-}
 
 WebviewHost::WebviewHost(App& app, const WindowConfig& config, window::WindowKind kind, HWND window,
                          const LoopCalls& loop, site_permissions::SitePermissions* answers,
@@ -57,7 +44,8 @@ WebviewHost::WebviewHost(App& app, const WindowConfig& config, window::WindowKin
       permissions_(app.context(), answers,
                    kind == window::WindowKind::defined ? site_permissions::home_origin(config)
                                                        : std::nullopt,
-                   window, prompts_) {}
+                   window, prompts_),
+      error_pages_(app.context(), window, loop, app_host_, window_address(config)) {}
 
 WebviewHost::~WebviewHost() {
   release();
@@ -75,18 +63,56 @@ void WebviewHost::create(ICoreWebView2Environment* environment) {
           if (controller) controller->Close();
           return S_OK;
         }
-        // A popup that cannot be made is refused; the program goes on without it.
-        if (self->new_window_ && (FAILED(result) || !controller)) {
-          self->close_popup();
+        if (!self->accepted(result, "the WebView2 runtime could not create the web view") ||
+            !self->accepted(controller ? S_OK : E_POINTER,
+                            "the WebView2 runtime created no web view")) {
           return S_OK;
         }
-        check(result, "the WebView2 runtime could not create the web view");
-        if (!controller) check(E_POINTER, "the WebView2 runtime created no web view");
         self->attach(controller);
         return S_OK;
       });
-  check(environment->CreateCoreWebView2Controller(window_, created.Get()),
-        "the WebView2 runtime could not create the web view");
+  accepted(environment->CreateCoreWebView2Controller(window_, created.Get()),
+           "the WebView2 runtime could not create the web view");
+}
+
+bool WebviewHost::accepted(HRESULT result, const char* what) {
+  if (SUCCEEDED(result)) return true;
+  std::string reason = std::string(what) + ": " + system::system_message(result);
+  if (starts_the_program_) fail_setup(reason);
+  close_or_offer_reload(std::move(reason));
+  return false;
+}
+
+void WebviewHost::close_or_offer_reload(std::string reason) {
+  if (state_ == State::failed || state_ == State::closed) return;
+  state_ = State::failed;
+  // Not from inside the engine's own event: the web view is let go of, and the dialog has a
+  // loop of its own.
+  loop_.post([host = weak_from_this(), reason = std::move(reason)] {
+    if (auto self = host.lock()) self->webview_failed(reason);
+  });
+}
+
+void WebviewHost::webview_failed(const std::string& reason) {
+  release();
+  app_.page_left(config_.label);
+  // A popup's page came from its opener, who may open it again.
+  if (kind_ == window::WindowKind::popup) {
+    state_ = State::closed;
+    DestroyWindow(window_);
+    return;
+  }
+  state_ = State::failed;
+  auto self = shared_from_this();
+  bool again = ask_reload_failed_window(window_, app_.context().product_name(), reason);
+  // Closed meanwhile, by the program or another of its windows.
+  if (!IsWindow(window_)) return;
+  if (!again) {
+    DestroyWindow(window_);
+    return;
+  }
+  state_ = State::waiting;
+  engine_lost_(nullptr);
 }
 
 void WebviewHost::create_popup(ICoreWebView2Environment* environment, PopupRequest request) {
@@ -97,51 +123,65 @@ void WebviewHost::create_popup(ICoreWebView2Environment* environment, PopupReque
 void WebviewHost::attach(ICoreWebView2Controller* controller) {
   controller_ = controller;
   state_ = State::attached;
-  check(controller_->get_CoreWebView2(&webview_), "the web view has no content");
-  if (!webview_) check(E_POINTER, "the web view has no content");
-  apply_settings();
-  add_bridge();
+  if (!accepted(controller_->get_CoreWebView2(&webview_), "the web view has no content") ||
+      !accepted(webview_ ? S_OK : E_POINTER, "the web view has no content") || !apply_settings() ||
+      !add_bridge()) {
+    return;
+  }
   // A popup's web view is watched once the engine has it (take_new_window).
-  if (!new_window_) watch();
+  if (!new_window_ && !watch()) return;
   fit();
-  check(controller_->put_IsVisible(TRUE), "the web view cannot be shown");
+  if (!accepted(controller_->put_IsVisible(TRUE), "the web view cannot be shown")) return;
   if (GetFocus() == window_) focus();
 }
 
-void WebviewHost::watch() {
-  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
-                      &ICoreWebView2::remove_WebMessageReceived,
-                      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                            if (args) on_message(args, std::nullopt);
-                            return S_OK;
-                          })),
-        "the web view refused the command bridge");
+bool WebviewHost::watch() {
+  if (!accepted(
+          handlers_.add(webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
+                        &ICoreWebView2::remove_WebMessageReceived,
+                        make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                              if (args) on_message(args, std::nullopt);
+                              return S_OK;
+                            })),
+          "the web view refused the command bridge")) {
+    return false;
+  }
   frames_.watch(webview_);
-  check(app_host_.attach(environment_.Get(), webview_),
-        "the web view refused to serve the app's files");
-  open_new_windows();
-  check(permissions_.attach(webview_.Get()),
-        "the web view cannot be kept from granting permissions");
+  // No window of the engine's own ever opens: a popup opens in one of keel's, or not at all.
+  if (!accepted(app_host_.attach(environment_.Get(), webview_),
+                "the web view refused to serve the app's files") ||
+      !accepted(take_popup_requests(
+                    handlers_, webview_.Get(), kind_,
+                    [this](PopupRequest request) { open_popup_(*this, std::move(request)); }),
+                "the web view cannot be kept from opening windows") ||
+      !accepted(permissions_.attach(webview_.Get()),
+                "the web view cannot be kept from granting permissions")) {
+    return false;
+  }
   // Refused, or an older runtime: the engine saves downloads its own way, in the user's download
   // folder with its own notice, never silently.
   downloads_.attach(webview_.Get());
-  watch_processes();
-  watch_loads();
-  check(keep_top_level_navigations_to_the_rule(webview_.Get(), handlers_),
-        "the web view cannot be kept from opening dropped files");
+  if (!watch_processes() ||
+      !accepted(error_pages_.watch(webview_), "the web view cannot tell when a page fails to load") ||
+      !accepted(keep_top_level_navigations_to_the_rule(webview_.Get(), handlers_),
+                "the web view cannot be kept from opening dropped files")) {
+    return false;
+  }
   trim_context_menus();
   watch_keys();
   if (kind_ == window::WindowKind::popup) {
-    follow_title();
-    close_when_asked();
+    follow_title(handlers_, webview_.Get(), window_);
+    close_when_asked(handlers_, webview_.Get(), [this] { close_popup(); });
   }
+  return true;
 }
 
 void WebviewHost::release() {
   // A popup going before the engine had its web view: the page's window.open() gets none.
   if (new_window_) std::exchange(new_window_, std::nullopt)->refuse();
   frames_.forget();
+  error_pages_.detach();
   app_host_.detach();
   permissions_.detach();
   downloads_.detach();
@@ -151,7 +191,7 @@ void WebviewHost::release() {
   controller_.Reset();
   webview_.Reset();
   environment_.Reset();
-  state_ = State::waiting;
+  if (state_ != State::failed && state_ != State::closed) state_ = State::waiting;
 }
 
 void WebviewHost::fit() {
@@ -167,23 +207,25 @@ void WebviewHost::focus() {
   if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
-void WebviewHost::apply_settings() {
+bool WebviewHost::apply_settings() {
   ComPtr<ICoreWebView2Settings> settings;
-  check(webview_->get_Settings(&settings), "the web view has no settings");
-  if (!settings) check(E_POINTER, "the web view has no settings");
-  check(settings->put_IsScriptEnabled(!config_.javascript_disabled),
-        "the web view refused the window's script setting");
-  check(settings->put_IsWebMessageEnabled(TRUE), "the web view refused the command bridge");
-  check(settings->put_AreDevToolsEnabled(config_.devtools.value_or(false)),
-        "the web view refused the window's developer tools setting");
-  check(settings->put_AreDefaultContextMenusEnabled(TRUE),
-        "the web view refused its context menus");
-  // keel's page stands in for a document that failed to load; the engine's would show first.
-  check(settings->put_IsBuiltInErrorPageEnabled(FALSE),
-        "the web view refused to leave failed loads to keel");
+  return accepted(webview_->get_Settings(&settings), "the web view has no settings") &&
+         accepted(settings ? S_OK : E_POINTER, "the web view has no settings") &&
+         accepted(settings->put_IsScriptEnabled(!config_.javascript_disabled),
+                  "the web view refused the window's script setting") &&
+         accepted(settings->put_IsWebMessageEnabled(TRUE),
+                  "the web view refused the command bridge") &&
+         accepted(settings->put_AreDevToolsEnabled(config_.devtools.value_or(false)),
+                  "the web view refused the window's developer tools setting") &&
+         accepted(settings->put_AreDefaultContextMenusEnabled(TRUE),
+                  "the web view refused its context menus") &&
+         // keel's page stands in for a document that failed to load; the engine's would show
+         // first.
+         accepted(settings->put_IsBuiltInErrorPageEnabled(FALSE),
+                  "the web view refused to leave failed loads to keel");
 }
 
-void WebviewHost::add_bridge() {
+bool WebviewHost::add_bridge() {
   std::wstring script =
       system::to_wide(bridge::document_script(app_.bridge().run_key(), app_.page_scripts()));
   // The page is loaded once the engine holds the script, so that its first document has the
@@ -193,12 +235,13 @@ void WebviewHost::add_bridge() {
         auto self = host.lock();
         // Gone with its window, or a web view the engine's browser process took with it.
         if (!self || self->webview_ != webview) return S_OK;
-        check(result, "the web view refused the command bridge");
-        self->bridge_added();
+        if (self->accepted(result, "the web view refused the command bridge")) {
+          self->bridge_added();
+        }
         return S_OK;
       });
-  check(webview_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
-        "the web view refused the command bridge");
+  return accepted(webview_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
+                  "the web view refused the command bridge");
 }
 
 void WebviewHost::bridge_added() {
@@ -211,30 +254,29 @@ void WebviewHost::bridge_added() {
 
 void WebviewHost::take_new_window() {
   PopupRequest request = *std::exchange(new_window_, std::nullopt);
-  // The engine loads the page in the web view it is given, which must not have loaded anything;
-  // its handlers come after, as the engine wants them.
-  if (FAILED(request.args->put_NewWindow(webview_.Get()))) {
-    request.refuse();
+  if (!answer_popup_request(request, webview_.Get())) {
     close_popup();
     return;
   }
-  request.args->put_Handled(TRUE);
-  watch();
-  EngineText address;
-  if (SUCCEEDED(request.args->get_Uri(address.put()))) {
-    SetWindowTextW(window_, system::to_wide(window::popup_title({}, address.utf8())).c_str());
+  // Refused, the engine has the web view all the same: the request is completed, and the
+  // window closes.
+  if (!watch()) {
+    request.deferral->Complete();
+    return;
   }
-  request.deferral->Complete();
+  complete_popup_request(request, window_);
 }
 
 void WebviewHost::load() {
   Load next = std::exchange(next_load_, Load{window_address(config_), std::nullopt});
   if (next.failure) {
-    show_error_page(*next.failure, std::move(next.address));
+    error_pages_.show(*next.failure, std::move(next.address));
+  } else if (!accepted(webview_->Navigate(next.address.c_str()),
+                       "the web view could not load the window's address")) {
     return;
   }
-  check(webview_->Navigate(next.address.c_str()),
-        "the web view could not load the window's address");
+  // The window's first page is on its way: from now on a failure leaves the program running.
+  starts_the_program_ = false;
 }
 
 void WebviewHost::on_message(ICoreWebView2WebMessageReceivedEventArgs* args,
@@ -259,7 +301,7 @@ void WebviewHost::on_message(ICoreWebView2WebMessageReceivedEventArgs* args,
     // replaced. An iframe's documents are followed by its navigations (frame_tracker.hpp).
     if (!frame && bridge::same_key(app_.bridge().run_key(), message.request.key)) {
       app_.page_left(config_.label);
-      recovery_.committed();
+      error_pages_.committed();
     }
     return;
   }
@@ -295,60 +337,6 @@ bool WebviewHost::post(uint64_t document, const std::string& origin, const std::
   return frames_.post(document, text);
 }
 
-void WebviewHost::open_new_windows() {
-  // No window of the engine's own ever opens: a popup opens in one of keel's, or not at all.
-  // Links the page wants elsewhere go through the opener (the link interception script) before
-  // the engine hears of them. Should the engine not take the answer, its window has neither
-  // the bridge nor the app-local origin.
-  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_NewWindowRequested,
-                      &ICoreWebView2::remove_NewWindowRequested,
-                      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                          [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                            if (args) new_window_requested(args);
-                            return S_OK;
-                          })),
-        "the web view cannot be kept from opening windows");
-}
-
-void WebviewHost::new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
-  PopupRequest request{args, nullptr};
-  // Only a user's action opens one, as on Linux, where the engine keeps to that itself.
-  BOOL by_user = FALSE;
-  if (!window::may_open_popup(kind_) || FAILED(args->get_IsUserInitiated(&by_user)) || !by_user ||
-      FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
-    args->put_Handled(TRUE);
-    return;
-  }
-  open_popup_(*this, std::move(request));
-}
-
-void WebviewHost::follow_title() {
-  // Refused, the window keeps the popup's address for a title.
-  handlers_.add(
-      webview_.Get(), &ICoreWebView2::add_DocumentTitleChanged,
-      &ICoreWebView2::remove_DocumentTitleChanged,
-      make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([this](ICoreWebView2* webview,
-                                                                         IUnknown*) {
-        EngineText title, address;
-        if (!webview || FAILED(webview->get_DocumentTitle(title.put()))) return S_OK;
-        webview->get_Source(address.put());
-        SetWindowTextW(window_,
-                       system::to_wide(window::popup_title(title.utf8(), address.utf8())).c_str());
-        return S_OK;
-      }));
-}
-
-void WebviewHost::close_when_asked() {
-  // Refused, the popup's window.close() does nothing; the user closes the window.
-  handlers_.add(webview_.Get(), &ICoreWebView2::add_WindowCloseRequested,
-                &ICoreWebView2::remove_WindowCloseRequested,
-                make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
-                    [this](ICoreWebView2*, IUnknown*) {
-                      close_popup();
-                      return S_OK;
-                    }));
-}
-
 void WebviewHost::close_popup() {
   // Not from inside the engine's own event: the window takes its web view with it.
   loop_.post([host = weak_from_this()] {
@@ -356,18 +344,19 @@ void WebviewHost::close_popup() {
   });
 }
 
-void WebviewHost::watch_processes() {
-  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_ProcessFailed,
-                      &ICoreWebView2::remove_ProcessFailed,
-                      make_handler<ICoreWebView2ProcessFailedEventHandler>(
-                          [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-                            if (args && SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
-                              process_failed(kind);
-                            }
-                            return S_OK;
-                          })),
-        "the web view cannot watch its engine");
+bool WebviewHost::watch_processes() {
+  return accepted(
+      handlers_.add(webview_.Get(), &ICoreWebView2::add_ProcessFailed,
+                    &ICoreWebView2::remove_ProcessFailed,
+                    make_handler<ICoreWebView2ProcessFailedEventHandler>(
+                        [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                          COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                          if (args && SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
+                            process_failed(kind);
+                          }
+                          return S_OK;
+                        })),
+      "the web view cannot watch its engine");
 }
 
 void WebviewHost::watch_keys() {
@@ -408,25 +397,20 @@ void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       });
       return;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      return error_pages_.render_process_exited();
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-      break;
+      // Busy is not gone: the page keeps what the user typed unless the user says otherwise.
+      return error_pages_.render_process_unresponsive();
     default:
       // Other processes the engine restarts itself.
       return;
-  }
-  switch (recovery_.crashed()) {
-    case pages::CrashRecovery::Response::reload:
-      // Refused, the page stays dead: keel's page stands in, as for a crash loop.
-      if (SUCCEEDED(webview_->Reload())) return;
-      [[fallthrough]];
-    case pages::CrashRecovery::Response::show_error_page:
-      show_error_page(pages::LoadFailure::crashed, shown_address());
-      break;
   }
 }
 
 void WebviewHost::browser_exited() {
   if (state_ != State::attached) return;  // already told by another of its processes
+  // Made again, the web view is no longer the program's start.
+  starts_the_program_ = false;
   if (kind_ == window::WindowKind::popup) {
     // Its page came from its opener's, which the new environment cannot give it again.
     release();
@@ -437,64 +421,14 @@ void WebviewHost::browser_exited() {
   }
   // The same rule as for the page's own process: its page again, or keel's page when the
   // engine went twice within a minute.
-  bool crash_loop = recovery_.crashed() == pages::CrashRecovery::Response::show_error_page;
-  next_load_ = {shown_address(),
+  bool crash_loop =
+      error_pages_.browser_exited() == pages::CrashRecovery::Response::show_error_page;
+  next_load_ = {error_pages_.shown_address(),
                 crash_loop ? std::optional(pages::LoadFailure::crashed) : std::nullopt};
   ComPtr<ICoreWebView2Environment> dead = environment_;
   release();
   app_.page_left(config_.label);
   engine_lost_(dead.Get());
-}
-
-void WebviewHost::watch_loads() {
-  check(handlers_.add(webview_.Get(), &ICoreWebView2::add_NavigationCompleted,
-                      &ICoreWebView2::remove_NavigationCompleted,
-                      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
-                          [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-                            if (args) navigation_completed(args);
-                            return S_OK;
-                          })),
-        "the web view cannot tell when a page fails to load");
-}
-
-void WebviewHost::navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
-  BOOL success = TRUE;
-  if (FAILED(args->get_IsSuccess(&success)) || success) return;
-  // An answer the server gave, whatever its status, is its own page to show.
-  ComPtr<ICoreWebView2NavigationCompletedEventArgs2> answered;
-  int http_status = 0;
-  if (SUCCEEDED(ComPtr<ICoreWebView2NavigationCompletedEventArgs>(args).As(&answered)) &&
-      SUCCEEDED(answered->get_HttpStatusCode(&http_status)) && http_status != 0) {
-    return;
-  }
-  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-  if (FAILED(args->get_WebErrorStatus(&status))) status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-  if (auto failure = load_failure_of(status)) show_error_page(*failure, shown_address());
-}
-
-void WebviewHost::show_error_page(pages::LoadFailure failure, std::wstring address) {
-  std::string html = pages::error_page_html(app_.context(), failure, system::to_utf8(address));
-  // At the address that failed, so that the page's own button loads it again and it is judged
-  // as the page it stands in for. The engine asks for it without its fragment.
-  address.erase(std::min(address.find(L'#'), address.size()));
-  // Refused, the engine's own page stays, from which the user can reload.
-  if (FAILED(app_host_.stand_in(address, std::move(html))) ||
-      FAILED(webview_->Navigate(address.c_str()))) {
-    return;
-  }
-  recovery_.error_page_requested(failure);
-  if (recovery_.waits_for_network() && !network_) {
-    network_.emplace(loop_, [host = weak_from_this()] {
-      if (auto self = host.lock()) self->network_changed();
-    });
-    // Without the system's word, the page's own button is the way back.
-    if (!network_->start()) network_.reset();
-  }
-}
-
-void WebviewHost::network_changed() {
-  // Refused, the page stays until the next change or the user's own try.
-  if (webview_ && recovery_.reloads_when_network_returns()) webview_->Reload();
 }
 
 void WebviewHost::trim_context_menus() {
@@ -521,14 +455,6 @@ std::optional<Error> WebviewHost::open_devtools() {
     return Error{"the developer tools could not be opened: " + system::system_message(result)};
   }
   return std::nullopt;
-}
-
-std::wstring WebviewHost::shown_address() const {
-  EngineText source;
-  if (webview_ && SUCCEEDED(webview_->get_Source(source.put())) && !source.wide().empty()) {
-    return std::wstring(source.wide());
-  }
-  return window_address(config_);
 }
 
 }  // namespace keel::win32

@@ -12,45 +12,38 @@
 #include "app.hpp"
 #include "app_host.hpp"
 #include "downloads.hpp"
+#include "error_pages.hpp"
 #include "event_subscriptions.hpp"
 #include "frame_tracker.hpp"
 #include "keel/error.hpp"
 #include "loop_calls.hpp"
-#include "network_watch.hpp"
-#include "pages/page_recovery.hpp"
 #include "permission_requests.hpp"
+#include "popup_window.hpp"
 #include "webview2_com.hpp"
 #include "window/popup.hpp"
 
 namespace keel::win32 {
 
-// A page's request for a new window, held open by the engine until `deferral` completes.
-struct PopupRequest {
-  Microsoft::WRL::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> args;
-  Microsoft::WRL::ComPtr<ICoreWebView2Deferral> deferral;
-
-  // Answers it with no window: window.open() gets one that is closed at once, and the engine
-  // opens none of its own.
-  void refuse();
-};
-
 // One window's web view on the engine: it fills the window's client area, follows its focus,
 // loads the window's address, carries the bridge's calls and replies (to its iframes through
 // frame_tracker.hpp), serves the app-local origin (app_host.hpp), shows keel's page for a
-// document that could not be loaded, trims the context menu, answers permission requests
-// (permission_requests.hpp), asks where downloads go (downloads.hpp), and opens popups in
-// windows of keel's (popup_window.hpp) where core's rule lets it, never in one of the engine's
-// own. When the engine's browser process goes, the host of a defined window waits for a new
-// environment and loads its page again there; a popup closes. It decides nothing: the bridge,
-// the serving rules, the popup rule, the site permissions, the download rules, the error page,
-// the menu's entries and the crash rule are keel's.
+// document that could not be loaded (error_pages.hpp), trims the context menu, answers
+// permission requests (permission_requests.hpp), asks where downloads go (downloads.hpp), and
+// opens popups in windows of keel's (popup_window.hpp) where core's rule lets it, never in one
+// of the engine's own. When the engine's browser process goes, the host of a defined window
+// waits for a new environment and loads its page again there; a popup closes. An engine call
+// refused while the program starts ends it (fail_setup); refused later, a popup closes and a
+// defined window tells the user, who may try again (close_or_offer_reload). It decides nothing:
+// the bridge, the serving rules, the popup rule, the site permissions, the download rules, the
+// error page, the menu's entries and the crash rule are keel's.
 //
 // Owned through a shared_ptr: what the engine or the desktop answers later holds it weakly,
 // and finds it gone once its window has closed.
 class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
  public:
-  // The engine's browser process behind `environment` has gone; this host waits for a new one.
-  using EngineLost = std::function<void(ICoreWebView2Environment* environment)>;
+  // The host has no web view and waits for an environment to make one in: the engine's browser
+  // process behind `dead` has gone, or (null) making one failed and the user asked to try again.
+  using EngineLost = std::function<void(ICoreWebView2Environment* dead)>;
   // A page in `opener` asked for a popup, which core's rule allows: the backend opens its window
   // and answers `request`, or refuses it.
   using OpenPopup = std::function<void(const WebviewHost& opener, PopupRequest request)>;
@@ -64,8 +57,10 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
 
-  // Creates the web view in `environment`. A failure, now or when the engine answers, ends the
-  // program as a window that could not be set up; the window closing first is no failure.
+  // This host's first web view is the program's start: a failure to make it ends the program.
+  void starts_the_program() { starts_the_program_ = true; }
+  // Creates the web view in `environment`. A failure, now or when the engine answers, goes as
+  // any refused engine call does (accepted); the window closing first is no failure.
   void create(ICoreWebView2Environment* environment);
   // Creates the web view of a popup in `environment`, the opener's, and gives it to the engine
   // as the answer to `request`; the engine loads the popup's page in it. Should that fail, the
@@ -73,6 +68,10 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void create_popup(ICoreWebView2Environment* environment, PopupRequest request);
   // Whether the host has no web view and is making none: it waits for an environment.
   bool waits_for_engine() const { return state_ == State::waiting; }
+  // The web view could not be made, or went and cannot be made again, for `reason`, after the
+  // program has started: a popup closes; a defined window tells the user, who may try again or
+  // close it. From the loop; every other window stays as it is.
+  void close_or_offer_reload(std::string reason);
   // The window's client area changed: its size, or its DPI.
   void fit();
   // The window has the keyboard focus: the page gets it.
@@ -90,8 +89,9 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   HWND window() const { return window_; }
 
  private:
-  // A popup's host whose engine has gone is `closed`: it makes no web view again.
-  enum class State { waiting, creating, attached, closed };
+  // A popup's host whose engine has gone is `closed`: it makes no web view again. A defined
+  // window whose web view failed is `failed` while the user is asked.
+  enum class State { waiting, creating, attached, failed, closed };
   // What a new web view loads once the bridge is in it.
   struct Load {
     std::wstring address;
@@ -99,24 +99,25 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
     std::optional<pages::LoadFailure> failure;
   };
 
+  // Whether the engine accepted a call of the web view's making or watching: refused, the
+  // program ends while it starts (fail_setup), or later this window alone gives up its web view
+  // (close_or_offer_reload).
+  bool accepted(HRESULT result, const char* what);
+  void webview_failed(const std::string& reason);
   void attach(ICoreWebView2Controller* controller);
-  void apply_settings();
-  void add_bridge();
+  bool apply_settings();
+  bool add_bridge();
   // The bridge is in the web view: a defined window's loads its page, a popup's is given to the
   // engine.
   void bridge_added();
   void load();
   void take_new_window();
-  // Everything else the engine tells of the web view, handled from now on.
-  void watch();
-  void open_new_windows();
-  void new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
-  void follow_title();
-  void close_when_asked();
+  // Everything else the engine tells of the web view, handled from now on: false when the
+  // engine refused what the window cannot do without.
+  bool watch();
   // Closes the popup's window, from the loop.
   void close_popup();
-  void watch_processes();
-  void watch_loads();
+  bool watch_processes();
   void trim_context_menus();
   void watch_keys();
   // Lets go of the web view: handlers removed, then the controller closed.
@@ -127,10 +128,6 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   bool post(uint64_t document, const std::string& origin, const std::string& message);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   void browser_exited();
-  void navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
-  void show_error_page(pages::LoadFailure failure, std::wstring address);
-  void network_changed();
-  std::wstring shown_address() const;
 
   App& app_;
   const WindowConfig& config_;
@@ -142,6 +139,7 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // The request a popup's web view answers, until it has.
   std::optional<PopupRequest> new_window_;
   State state_ = State::waiting;
+  bool starts_the_program_ = false;
   Load next_load_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
@@ -160,9 +158,7 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   WindowPrompts prompts_{loop_};
   PermissionRequests permissions_;
   Downloads downloads_{app_, window_, prompts_};
-  pages::PageRecovery recovery_;
-  // Made when an error page first waits for the network.
-  std::optional<NetworkWatch> network_;
+  ErrorPages error_pages_;
 };
 
 }  // namespace keel::win32

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "com_callback.hpp"
 #include "engine_loader.hpp"
 #include "engine_probe.hpp"
 #include "main_window.hpp"
@@ -136,6 +137,8 @@ std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfi
     if (auto error = start_environment()) return error;
   }
   auto host = make_host(config, window::WindowKind::defined, window);
+  // Only the first window's first web view is the program's start.
+  if (hosts_.empty()) host->starts_the_program();
   hosts_[config.label] = host;
   if (environment_) host->create(environment_.Get());
   return std::nullopt;
@@ -158,9 +161,14 @@ std::optional<Error> Win32Backend::start_environment() {
   return create_engine_environment(
       *installation_, std::get<engine::EngineFolders>(folders).data,
       [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment) {
+        restarting_ = false;
         if (FAILED(result) || !environment) {
-          fail_setup("the WebView2 runtime could not start: " + system::system_message(result));
+          std::string reason =
+              "the WebView2 runtime could not start: " + system::system_message(result);
+          if (!environment_made_) fail_setup(reason);
+          return environment_failed(reason);
         }
+        environment_made_ = true;
         environment_ = environment;
         create_waiting_webviews();
       });
@@ -168,12 +176,55 @@ std::optional<Error> Win32Backend::start_environment() {
 
 void Win32Backend::engine_lost(ICoreWebView2Environment* dead) {
   // Each web view of the environment tells of its end: the first starts a new environment, and
-  // the others wait for it, or take it if it is already there.
-  if (environment_.Get() == dead) {
+  // the others wait for it, or take it if it is already there. A window that failed to make
+  // its web view and tries again takes the environment, or makes it again if that failed too.
+  if (dead && environment_.Get() == dead) {
     environment_.Reset();
-    if (auto error = start_environment()) fail_setup(error->description);
+    restart_after(dead);
   } else if (environment_) {
     create_waiting_webviews();
+  } else if (!dead && !restarting_) {
+    restart_environment();
+  }
+}
+
+void Win32Backend::restart_after(ICoreWebView2Environment* dead) {
+  restarting_ = true;
+  // The old browser may still hold the data folder, which a new one on the same folder would
+  // then fail to take: where the runtime tells when it has let go of everything, the new
+  // environment waits for that. An older runtime's is made at once.
+  Microsoft::WRL::ComPtr<ICoreWebView2Environment5> told;
+  if (SUCCEEDED(dead->QueryInterface(IID_PPV_ARGS(&told))) &&
+      SUCCEEDED(browser_exit_.add(told.Get(), &ICoreWebView2Environment5::add_BrowserProcessExited,
+                                  &ICoreWebView2Environment5::remove_BrowserProcessExited,
+                                  make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
+                                      [this](ICoreWebView2Environment*, IUnknown*) {
+                                        // Not from inside the engine's own event.
+                                        loop_calls_.post([this] {
+                                          browser_exit_.remove_all();
+                                          restart_environment();
+                                        });
+                                        return S_OK;
+                                      })))) {
+    return;
+  }
+  restart_environment();
+}
+
+void Win32Backend::restart_environment() {
+  restarting_ = true;
+  // The runtime may have been updated meanwhile; should it be gone, the one found before is
+  // tried, and its failure told.
+  if (auto found = engine::find_engine(system_engine_probe())) installation_ = *found;
+  if (auto error = start_environment()) {
+    restarting_ = false;
+    environment_failed(error->description);
+  }
+}
+
+void Win32Backend::environment_failed(const std::string& reason) {
+  for (const auto& [label, host] : hosts_) {
+    if (host->waits_for_engine()) host->close_or_offer_reload(reason);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "backend/backend.hpp"
 #include "engine/engine_discovery.hpp"
+#include "event_subscriptions.hpp"
 #include "loop_calls.hpp"
 #include "main_window.hpp"
 #include "shell_desktop.hpp"
@@ -49,8 +50,15 @@ class Win32Backend final : public Backend {
   // What a window's closing tells the shell, for a window of `kind` labelled `label`.
   MainWindowEvents window_events(const std::string& label, window::WindowKind kind);
   std::optional<Error> start_environment();
-  // The browser process behind `dead` has gone, and with it every web view made in it.
+  // A host waits for an environment: the browser process behind `dead` has gone, and with it
+  // every web view made in it, or (null) a window tries again to make its web view.
   void engine_lost(ICoreWebView2Environment* dead);
+  // Makes a new environment once the browser behind `dead` has let go of the data folder.
+  void restart_after(ICoreWebView2Environment* dead);
+  // Looks for the runtime again and makes a new environment from it.
+  void restart_environment();
+  // No environment could be made after start-up: each window waiting for one tells the user.
+  void environment_failed(const std::string& reason);
   // Gives a web view to every window that waits for one.
   void create_waiting_webviews();
   WebviewHost* host_of(std::string_view label);
@@ -66,6 +74,12 @@ class Win32Backend final : public Backend {
   std::optional<engine::EngineInstallation> installation_;
   // Null while it is being made.
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+  // Whether one was ever made: until then, failing to make it ends the program.
+  bool environment_made_ = false;
+  // Whether a new one is on its way after the last went.
+  bool restarting_ = false;
+  // The wait for the last environment's browser to let go of the data folder.
+  EventSubscriptions browser_exit_;
   Win32ShellOps shell_ops_{windows_, hosts_, loop_calls_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};

@@ -96,6 +96,11 @@ KEEL_IID_IS(ICoreWebView2DownloadStartingEventHandler, "efedc989-c396-41ca-83f7-
 KEEL_IID_IS(ICoreWebView2DownloadStartingEventArgs, "e99bbe21-43e9-4544-a732-282764eafa60");
 KEEL_IID_IS(ICoreWebView2DownloadOperation, "3d6b6cf2-afe1-44c7-a995-c65117714336");
 KEEL_IID_IS(ICoreWebView2StateChangedEventHandler, "81336594-7ede-4ba9-bf71-acf0a95b58dd");
+KEEL_IID_IS(ICoreWebView2ContentLoadingEventHandler, "364471e7-f2be-4910-bdba-d72077d51c4b");
+KEEL_IID_IS(ICoreWebView2ContentLoadingEventArgs, "0c8a1275-9b6b-4901-87ad-70df25bafa6e");
+KEEL_IID_IS(ICoreWebView2FrameContentLoadingEventHandler, "0d6156f2-d332-49a7-9e03-7d8f2feeee54");
+KEEL_IID_IS(ICoreWebView2Environment5, "319e423d-e0d7-4b8d-9254-ae9475de9b17");
+KEEL_IID_IS(ICoreWebView2BrowserProcessExitedEventHandler, "fa504257-a216-4911-a860-fe8825712861");
 #undef KEEL_IID_IS
 
 // The vtable slot of a virtual method, from its member pointer as this compiler's ABI (the
@@ -321,6 +326,25 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
        slot_of(&ICoreWebView2NavigationStartingEventArgs::get_Uri), 3},
       {"NavigationStartingArgs.put_Cancel",
        slot_of(&ICoreWebView2NavigationStartingEventArgs::put_Cancel), 8},
+      {"WebView.add_ContentLoading", slot_of(&ICoreWebView2::add_ContentLoading), 9},
+      {"WebView.remove_ContentLoading", slot_of(&ICoreWebView2::remove_ContentLoading), 10},
+      {"ContentLoading.Invoke", slot_of(&ICoreWebView2ContentLoadingEventHandler::Invoke), 3},
+      {"ContentLoadingArgs.get_IsErrorPage",
+       slot_of(&ICoreWebView2ContentLoadingEventArgs::get_IsErrorPage), 3},
+      {"ContentLoadingArgs.get_NavigationId",
+       slot_of(&ICoreWebView2ContentLoadingEventArgs::get_NavigationId), 4},
+      {"NavigationCompletedArgs.get_NavigationId",
+       slot_of(&ICoreWebView2NavigationCompletedEventArgs::get_NavigationId), 5},
+      {"Frame2.add_ContentLoading", slot_of(&ICoreWebView2Frame2::add_ContentLoading), 13},
+      {"Frame2.remove_ContentLoading", slot_of(&ICoreWebView2Frame2::remove_ContentLoading), 14},
+      {"FrameContentLoading.Invoke", slot_of(&ICoreWebView2FrameContentLoadingEventHandler::Invoke),
+       3},
+      {"Environment5.add_BrowserProcessExited",
+       slot_of(&ICoreWebView2Environment5::add_BrowserProcessExited), 12},
+      {"Environment5.remove_BrowserProcessExited",
+       slot_of(&ICoreWebView2Environment5::remove_BrowserProcessExited), 13},
+      {"BrowserProcessExited.Invoke",
+       slot_of(&ICoreWebView2BrowserProcessExitedEventHandler::Invoke), 3},
   };
   for (const auto& slot : slots) {
     EXPECT_EQ(slot.actual, slot.documented) << slot.method;

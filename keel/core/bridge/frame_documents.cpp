@@ -8,14 +8,20 @@ namespace keel::bridge {
 
 uint64_t FrameDocuments::add_frame() {
   uint64_t frame = next_frame_++;
-  shown_[frame] = {next_document_++, std::nullopt};
+  shown_[frame] = {next_document_++, std::nullopt, std::nullopt};
   return frame;
 }
 
-std::optional<uint64_t> FrameDocuments::navigating(uint64_t frame, std::string origin) {
+void FrameDocuments::navigating(uint64_t frame, std::string origin) {
+  auto found = shown_.find(frame);
+  if (found != shown_.end()) found->second.loading = std::move(origin);
+}
+
+std::optional<uint64_t> FrameDocuments::committed(uint64_t frame) {
   auto found = shown_.find(frame);
   if (found == shown_.end()) return std::nullopt;
-  return std::exchange(found->second, {next_document_++, std::move(origin)}).document;
+  auto origin = std::move(found->second.loading);
+  return std::exchange(found->second, {next_document_++, std::move(origin), std::nullopt}).document;
 }
 
 std::optional<uint64_t> FrameDocuments::remove_frame(uint64_t frame) {

@@ -36,6 +36,7 @@ struct Object {
   IUnknown* item = nullptr;
   std::string bytes;
   int second_number = 0;
+  uint64_t id = 0;  // a navigation's number
   std::vector<Object*> items;
 };
 

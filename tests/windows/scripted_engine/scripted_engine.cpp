@@ -5,14 +5,20 @@
 // script.jsonl beside itself, one JSON object a line:
 //
 //   {"event": "message", "source": URI, "json": VALUE}     a web message of the top document
-//   {"event": "commit", "uri": URI}                         a new top document at URI: the
-//                                                           address the web view shows
+//   {"event": "commit", "uri": URI, "navigation": ID}       a new top document at URI: the
+//                                                           address the web view shows, and
+//                                                           ContentLoading for navigation ID
+//                                                           (0 when not given)
 //   {"event": "frame", "name": NAME}                        an iframe is created
 //   {"event": "frame", "name": NAME, "parent": NAME}        an iframe inside an iframe
 //   {"event": "frame-message", "frame": NAME, "source": URI, "json": VALUE}
 //   {"event": "frame-destroyed", "frame": NAME}
 //   a frame message with "destroy": true destroys its frame right after sending
-//   {"event": "frame-navigate", "frame": NAME, "uri": URI}  an iframe starts loading URI
+//   {"event": "frame-navigate", "frame": NAME, "uri": URI, "commits": B}  an iframe starts to
+//                                                           go to URI, and its new document
+//                                                           starts to load (ContentLoading)
+//                                                           unless B is false: a download, a
+//                                                           204 answer
 //   a frame message with "navigate": URI navigates its frame so right after sending
 //   a frame message with "close": true closes the window right after sending, before anything
 //   the host posted meanwhile has run
@@ -48,9 +54,10 @@
 //                                                           REASON is interrupted
 //   events of the top document with "view": "popup" (message, commit, new-window) happen in
 //   the popup's web view; what the host does to it is written down with "view": "popup"
-//   {"event": "navigation-completed", "success": B, "status": N, "http": CODE}
-//                                                           the top document's navigation ends;
-//                                                           "http" only when a server answered
+//   {"event": "navigation-completed", "success": B, "status": N, "http": CODE, "navigation": ID}
+//                                                           the top document's navigation ID
+//                                                           (0 when not given) ends; "http"
+//                                                           only when a server answered
 //   {"event": "context-menu", "items": [ITEM, ...]}         the user asks for the context menu;
 //                                                           ITEM: {"name": N, "kind": K,
 //                                                           "children": [ITEM, ...]}; what is
@@ -58,6 +65,9 @@
 //   {"event": "process-failed", "kind": N}                 kind 0, the browser process: the web
 //                                                           view is dead, and a new environment
 //                                                           makes new objects
+//   {"event": "browser-exited"}                             the browser process that went last
+//                                                           has let go of everything: its
+//                                                           environment tells (Environment5)
 //   {"event": "navigate", "uri": URI}                       the top document starts to go to
 //                                                           URI, which it does not yet show;
 //                                                           whether the host cancelled it is
@@ -77,9 +87,15 @@
 //   {"event": "close"}                                      the user closes the window
 //   and the events of window_events.hpp
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
-//                                  ICoreWebView2_22 (read when the environment is made)
+//                                  ICoreWebView2_22, and the environment as one without
+//                                  ICoreWebView2Environment5 (read when each is made)
 //   {"event": "close-while-creating"}  anywhere: the user closes the window while its first web
 //                                  view is being made, which the engine then ends with E_ABORT
+//   {"event": "refuse", "call": NAME, "nth": N, "result": HRESULT}  anywhere: the Nth call NAME
+//                                  (CreateCoreWebView2Controller,
+//                                  AddScriptToExecuteOnDocumentCreated or
+//                                  CreateWebViewEnvironmentWithOptionsInternal) completes with
+//                                  HRESULT, a number, and makes nothing
 //
 // Every handler the host gives is asked for its documented IID, and the answer written down.
 // Handlers are held by token until the host removes them; Controller.Close writes down how
@@ -97,6 +113,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +190,27 @@ IUnknown* as_unknown(Object* object) {
   return reinterpret_cast<IUnknown*>(object);
 }
 
+bool has_event(const char* kind) {
+  for (const auto& event : script) {
+    if (event.value("event", "") == kind) return true;
+  }
+  return false;
+}
+
+// What a "refuse" event says the call NAME, made for the count it has reached, completes with.
+std::optional<HRESULT> refusal(const char* name) {
+  for (const auto& event : script) {
+    if (event.value("event", "") == "refuse" && event.value("call", "") == name &&
+        event.value("nth", 0) == call_counts[name]) {
+      return static_cast<HRESULT>(event.at("result").get<int64_t>());
+    }
+  }
+  return std::nullopt;
+}
+
+// Completes a call that makes something, refused with `result`, from the loop.
+constexpr UINT kRefused = WM_APP + 4;
+
 // ---- The documented IIDs ----
 const IID kEnvironment = iid(L"b96d755e-0319-4e92-a296-23436f46a1fc");
 const IID kController = iid(L"4d00c0d1-9434-4eb6-8078-8697a560334f");
@@ -205,11 +243,15 @@ const IID kDownloadOperation = iid(L"3d6b6cf2-afe1-44c7-a995-c65117714336");
 const IID kPermissionArgs = iid(L"973ae2ef-ff18-4894-8fb2-3c758f046810");
 const IID kPermissionArgs2 = iid(L"74d7127f-9de6-4200-8734-42d6fb4ff741");
 const IID kPermissionArgs3 = iid(L"e61670bc-3dce-4177-86d2-c629ae3cb6ac");
+const IID kEnvironment5 = iid(L"319e423d-e0d7-4b8d-9254-ae9475de9b17");
+const IID kContentLoadingArgs = iid(L"0c8a1275-9b6b-4901-87ad-70df25bafa6e");
 
 // ---- The engine's state ----
 std::wstring source;  // the top document's address
 std::map<std::string, Object*> frames;
 Object* environment = nullptr;
+// The environment whose browser process went last, which tells when it has let go of everything.
+Object* dead_environment = nullptr;
 Object* webview = nullptr;     // the newest; a closed one has its flag set
 Object* controller = nullptr;  // the newest web view's
 // The newest popup's web view, its controller and its window; its address is its text.
@@ -256,6 +298,9 @@ const std::map<std::string, IID>& handler_iids() {
       {"PermissionRequested", iid(L"15e1c6a3-c72a-4df3-91d7-d097fbec6bfd")},
       {"DownloadStarting", iid(L"efedc989-c396-41ca-83f7-07f845a55724")},
       {"StateChanged", iid(L"81336594-7ede-4ba9-bf71-acf0a95b58dd")},
+      {"ContentLoading", iid(L"364471e7-f2be-4910-bdba-d72077d51c4b")},
+      {"Frame2.ContentLoading", iid(L"0d6156f2-d332-49a7-9e03-7d8f2feeee54")},
+      {"BrowserProcessExited", iid(L"fa504257-a216-4911-a860-fe8825712861")},
   };
   return iids;
 }
@@ -385,6 +430,18 @@ HRESULT STDMETHODCALLTYPE args_second_number(Object* self, int* out) {
   *out = self->second_number;
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE args_id(Object* self, UINT64* out) {
+  *out = self->id;
+  return S_OK;
+}
+
+// The new document of a navigation starts to load: told by `event` of `source`.
+void content_loading(const char* event, Object* source, uint64_t navigation) {
+  static const Method* vtable = make_vtable(5, {{3, method(args_flag)}, {4, method(args_id)}});
+  Object* args = make_object(vtable, {kContentLoadingArgs});
+  args->id = navigation;
+  raise(event, source, as_unknown(source), as_unknown(args));
+}
 
 // ---- Context menus: a collection's entries and a submenu's are its items ----
 HRESULT STDMETHODCALLTYPE menu_count(Object* self, UINT32* out) {
@@ -491,6 +548,15 @@ HRESULT STDMETHODCALLTYPE frame_remove_navigation_starting(Object* self,
   return unsubscribe("Frame2.NavigationStarting", self, token,
                      frame_call("Frame2.remove_NavigationStarting", self));
 }
+HRESULT STDMETHODCALLTYPE frame_add_content_loading(Object* self, IUnknown* handler,
+                                                    EventRegistrationToken* token) {
+  return subscribe("Frame2.ContentLoading", self, handler, token,
+                   frame_call("Frame2.add_ContentLoading", self));
+}
+HRESULT STDMETHODCALLTYPE frame_remove_content_loading(Object* self, EventRegistrationToken token) {
+  return unsubscribe("Frame2.ContentLoading", self, token,
+                     frame_call("Frame2.remove_ContentLoading", self));
+}
 HRESULT STDMETHODCALLTYPE frame_add_frame_created(Object* self, IUnknown* handler,
                                                   EventRegistrationToken* token) {
   return subscribe("Frame7.FrameCreated", self, handler, token,
@@ -508,6 +574,8 @@ Object* make_frame(const std::string& name) {
                                                  {10, method(frame_is_destroyed)},
                                                  {11, method(frame_add_navigation_starting)},
                                                  {12, method(frame_remove_navigation_starting)},
+                                                 {13, method(frame_add_content_loading)},
+                                                 {14, method(frame_remove_content_loading)},
                                                  {20, method(frame_post_json)},
                                                  {22, method(frame_add_message)},
                                                  {23, method(frame_remove_message)},
@@ -614,6 +682,8 @@ HRESULT STDMETHODCALLTYPE get_title(Object* self, LPWSTR* out) {
     return unsubscribe(#event, self, token, on_view(self, {{"call", "remove_" #event}}));     \
   }
 EVENT(NavigationStarting)
+EVENT(ContentLoading)
+EVENT(BrowserProcessExited)
 EVENT(ProcessFailed)
 EVENT(WebMessageReceived)
 EVENT(NewWindowRequested)
@@ -639,6 +709,11 @@ HRESULT STDMETHODCALLTYPE add_script(Object* self, LPCWSTR script_text, IUnknown
       run_key = text.substr(at + 1, 64);
       break;
     }
+  }
+  if (auto refused = refusal("AddScriptToExecuteOnDocumentCreated")) {
+    PostMessageW(player, kRefused, static_cast<WPARAM>(*refused),
+                 reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
+    return S_OK;
   }
   PostMessageW(player, WM_APP + 2, reinterpret_cast<WPARAM>(self),
                reinterpret_cast<LPARAM>(accept("AddScriptCompleted", done)));
@@ -683,13 +758,6 @@ HRESULT STDMETHODCALLTYPE remove_filter_with_kinds(Object*, LPCWSTR uri, int con
   return S_OK;
 }
 
-bool has_event(const char* kind) {
-  for (const auto& event : script) {
-    if (event.value("event", "") == kind) return true;
-  }
-  return false;
-}
-
 Object* make_webview() {
   static const Method* vtable = make_vtable(125, {{3, method(get_settings)},
                                                   {4, method(get_source)},
@@ -699,6 +767,8 @@ Object* make_webview() {
                                                   {16, method(remove_NavigationCompleted)},
                                                   {51, method(open_devtools)},
                                                   {8, method(remove_NavigationStarting)},
+                                                  {9, method(add_ContentLoading)},
+                                                  {10, method(remove_ContentLoading)},
                                                   {23, method(add_PermissionRequested)},
                                                   {24, method(remove_PermissionRequested)},
                                                   {25, method(add_ProcessFailed)},
@@ -999,14 +1069,21 @@ HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done
                 {"parent_is_window", IsWindow(parent) != 0}};
   if (held_new_window) {
     entry["view"] = "popup";
-    record(std::move(entry));
     popup_window = parent;
+  } else {
+    parent_window = parent;
+  }
+  record(entry);
+  if (auto refused = refusal("CreateCoreWebView2Controller")) {
+    PostMessageW(player, kRefused, static_cast<WPARAM>(*refused),
+                 reinterpret_cast<LPARAM>(accept("ControllerCompleted", done)));
+    return S_OK;
+  }
+  if (held_new_window) {
     PostMessageW(player, WM_APP + 1, kPopupController,
                  reinterpret_cast<LPARAM>(accept("ControllerCompleted", done)));
     return S_OK;
   }
-  record(std::move(entry));
-  parent_window = parent;
   bool abort =
       call_counts["CreateCoreWebView2Controller"] == 1 && has_event("close-while-creating");
   if (abort) PostMessageW(parent, WM_CLOSE, 0, 0);
@@ -1076,11 +1153,12 @@ void destroy(Object* frame) {
   raise("Frame.Destroyed", frame, as_unknown(frame), static_cast<IUnknown*>(nullptr));
 }
 
-void navigate_frame(Object* frame, const std::string& uri) {
+void navigate_frame(Object* frame, const std::string& uri, bool commits = true) {
   static const Method* vtable = make_vtable(10, {{3, method(args_text)}});
   Object* args = make_object(vtable, {kNavigationStartingArgs});
   args->text = wide(uri);
   raise("Frame2.NavigationStarting", frame, as_unknown(frame), as_unknown(args));
+  if (commits) content_loading("Frame2.ContentLoading", frame, 0);
 }
 
 // Offers the host a key pressed in the page, with the modifiers down as the event says.
@@ -1143,7 +1221,7 @@ void play(const json& event) {
     destroy(frames.at(event.at("frame").get<std::string>()));
   } else if (kind == "frame-navigate") {
     navigate_frame(frames.at(event.at("frame").get<std::string>()),
-                   event.at("uri").get<std::string>());
+                   event.at("uri").get<std::string>(), event.value("commits", true));
   } else if (kind == "resource") {
     static const Method* request_vtable = make_vtable(10, {{3, method(args_text)}});
     static const Method* args_vtable =
@@ -1202,9 +1280,12 @@ void play(const json& event) {
             {"title", utf8(title)},
             {"work_area", {work.left, work.top, work.right, work.bottom}}});
   } else if (kind == "navigation-completed") {
-    static const Method* vtable = make_vtable(
-        7, {{3, method(args_flag)}, {4, method(args_number)}, {6, method(args_second_number)}});
+    static const Method* vtable = make_vtable(7, {{3, method(args_flag)},
+                                                  {4, method(args_number)},
+                                                  {5, method(args_id)},
+                                                  {6, method(args_second_number)}});
     Object* args = make_object(vtable, {kNavigationCompletedArgs, kNavigationCompletedArgs2});
+    args->id = event.value("navigation", uint64_t{0});
     args->flag = event.at("success").get<bool>();
     args->number = event.value("status", 0);
     args->second_number = event.value("http", 0);
@@ -1220,7 +1301,11 @@ void play(const json& event) {
     static const Method* vtable = make_vtable(4, {{3, method(args_number)}});
     Object* args = make_object(vtable, {kProcessFailedArgs});
     args->number = event.at("kind").get<int>();
+    if (args->number == 0) dead_environment = environment;
     raise("ProcessFailed", webview, as_unknown(webview), as_unknown(args));
+  } else if (kind == "browser-exited") {
+    raise("BrowserProcessExited", dead_environment, as_unknown(dead_environment),
+          static_cast<IUnknown*>(nullptr));
   } else if (kind == "navigate") {
     static const Method* vtable =
         make_vtable(10, {{3, method(args_text)}, {8, method(navigation_put_cancel)}});
@@ -1232,6 +1317,7 @@ void play(const json& event) {
             {"cancelled", args->flag != FALSE}});
   } else if (kind == "commit") {
     shown(view) = wide(event.at("uri").get<std::string>());
+    content_loading("ContentLoading", view, event.value("navigation", uint64_t{0}));
   } else if (kind == "resize" || kind == "dpi-changed") {
     int width = event.at("width").get<int>(), height = event.at("height").get<int>();
     if (kind == "resize") {
@@ -1290,6 +1376,14 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         controller->item = as_unknown(webview);
         invoke(done, S_OK, as_unknown(controller));
       }
+      done->Release();
+      return 0;
+    }
+    case kRefused: {  // a call completes refused with the result wparam
+      auto* done = reinterpret_cast<IUnknown*>(lparam);
+      record(
+          {{"answer", "refused"}, {"result", static_cast<int64_t>(static_cast<HRESULT>(wparam))}});
+      invoke(done, static_cast<HRESULT>(wparam), static_cast<IUnknown*>(nullptr));
       done->Release();
       return 0;
     }
@@ -1360,9 +1454,18 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
           {"runtime_kind", runtime_kind},
           {"user_data_folder", utf8(user_data_folder ? user_data_folder : L"")},
           {"options", options != nullptr}});
-  static const Method* vtable =
-      make_vtable(5, {{3, method(create_controller)}, {4, method(create_response)}});
-  environment = make_object(vtable, {kEnvironment});
+  if (auto refused = refusal("CreateWebViewEnvironmentWithOptionsInternal")) {
+    PostMessageW(player, kRefused, static_cast<WPARAM>(*refused),
+                 reinterpret_cast<LPARAM>(accept("EnvironmentCompleted", done)));
+    return S_OK;
+  }
+  static const Method* vtable = make_vtable(14, {{3, method(create_controller)},
+                                                 {4, method(create_response)},
+                                                 {12, method(add_BrowserProcessExited)},
+                                                 {13, method(remove_BrowserProcessExited)}});
+  environment = make_object(vtable, has_event("older-runtime")
+                                        ? std::vector<IID>{kEnvironment}
+                                        : std::vector<IID>{kEnvironment, kEnvironment5});
   PostMessageW(player, WM_APP, 0, reinterpret_cast<LPARAM>(accept("EnvironmentCompleted", done)));
   return S_OK;
 }

@@ -7,6 +7,8 @@ def browser_exit():
     _, record, _ = run([
         *announce(shown),
         {"event": "process-failed", "kind": 0},
+        {"event": "wait-for-call", "call": "Controller.Close", "count": 1},
+        {"event": "browser-exited"},
         {"event": "wait-for-call", "call": "Navigate", "count": 2},
         {"event": "message", "source": shown, "json": call("greet", {"name": "Ada"}, id=1)},
         {"event": "frame", "name": "app"},
@@ -14,6 +16,8 @@ def browser_exit():
          "json": call("greet", {"name": "Ada"}, id=2)},
         # Gone again within a minute: keel's page, at the address the browser went from.
         {"event": "process-failed", "kind": 0},
+        {"event": "wait-for-call", "call": "Controller.Close", "count": 2},
+        {"event": "browser-exited"},
         {"event": "wait-for-call", "call": "Navigate", "count": 3},
         {"event": "resource", "uri": shown},
         {"event": "close"},
