@@ -73,8 +73,14 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   void create_popup(ICoreWebView2Environment* environment, PopupRequest request);
   // Whether the host has no web view and is making none: it waits for an environment.
   bool waits_for_engine() const { return state_ == State::waiting; }
-  // The window's client area changed: its size, or its DPI.
+  // The window's client area changed: its size, or its DPI; or the window was shown, hidden,
+  // minimised or restored.
   void fit();
+  // The window moved on the screen.
+  void moved();
+  // The window is about to be destroyed: its web view goes first, while the window it draws in
+  // is still there, and no other is made.
+  void close();
   // The window has the keyboard focus: the page gets it.
   void focus();
   // Sends an event to the page callback `callback_id` in the frame of `listener`, to be run only
@@ -90,7 +96,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   HWND window() const { return window_; }
 
  private:
-  // A popup's host whose engine has gone is `closed`: it makes no web view again.
+  // A host whose window is going, or a popup's whose engine has gone, is `closed`: it makes no
+  // web view again.
   enum class State { waiting, creating, attached, closed };
   // What a new web view loads once the bridge is in it.
   struct Load {
@@ -146,6 +153,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
+  // Whether the engine was last told that the page is seen; nothing told yet.
+  std::optional<bool> seen_;
   EventSubscriptions handlers_;
   // A caller is named by its document's number: kTopDocument for the top document, which is
   // followed by its origin, and frames_' numbers for those of iframes.

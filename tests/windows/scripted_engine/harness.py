@@ -20,8 +20,10 @@ APP = "http://keel.localhost"
 ALLOW, DENY = 1, 2  # the engine's permission states
 here = os.path.dirname(os.path.realpath(__file__))
 failures = []
-# What the last run's program wrote to its error stream, without Wine's notes about itself.
+# What the last run's program wrote to its error stream, without Wine's notes about itself;
+# and those notes.
 program_errors = []
+wine_notes = []
 
 
 def check(condition, what):
@@ -85,7 +87,7 @@ def write(path, text):
 
 
 def run(script, links_expected=0, relative=False, meanwhile=None, before=None, exit_status=0,
-        quiet=True):
+        quiet=True, wine_debug=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     The program must end with `exit_status` and, when quiet, write nothing to its error stream.
@@ -98,6 +100,7 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
     handler runs on its own and may finish after the program. Relative: the engine's folder is
     named relative to the current folder. Meanwhile: called with the engine's folder and the
     program's environment while the program runs. Before: called just before the program starts.
+    Wine debug: the WINEDEBUG channels whose notes the run keeps in `wine_notes`.
     """
     scratch = tempfile.mkdtemp()
     try:
@@ -120,6 +123,8 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
         folder = windows_path(scratch)
         environment = dict(os.environ, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="." if relative
                            else folder)
+        if wine_debug:
+            environment["WINEDEBUG"] = wine_debug
         if before:
             before()
         with open(os.path.join(scratch, "errors"), "w+") as errors:
@@ -129,8 +134,10 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
                 meanwhile(engine_folder, environment)
             status = running.wait()
             errors.seek(0)
-            program_errors[:] = [line for line in errors.read().replace("\r", "").split("\n")
-                              if line and not re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
+            written = [line for line in errors.read().replace("\r", "").split("\n") if line]
+            wine_notes[:] = [line for line in written
+                             if re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
+            program_errors[:] = [line for line in written if line not in wine_notes]
         # Stopped by `timeout`: a dialog may be waiting for someone; what it wrote says more.
         check(status != 124,
               f"the program was still running after 120 s; it wrote: {program_errors}")
