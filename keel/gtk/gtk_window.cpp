@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content_size.hpp"
+#include "window/first_paint.hpp"
 #include "window/window_placement.hpp"
 
 namespace keel::gtk {
@@ -98,7 +99,7 @@ void make_transparent(GtkWindow* window) {
 // A transparent window paints nothing.
 void paint_like_its_webview(GtkWindow* window, const WindowConfig& config) {
   if (config.transparent) return;
-  Color colour = config.background_color.value_or(Color{255, 255, 255, 255});
+  Color colour = window::first_paint_colour(config);
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }",
                 unsigned{colour.red}, unsigned{colour.green}, unsigned{colour.blue},

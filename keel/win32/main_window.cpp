@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "system/win32/win32_text.hpp"
+#include "window/first_paint.hpp"
 #include "window/window_placement.hpp"
 #include "window_icon.hpp"
+#include "window_theme.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -44,6 +46,16 @@ void apply_limits(HWND window, const WindowConfig& config, MINMAXINFO& info) {
   }
 }
 
+// In the colour its web view will show, so that nothing flashes before the page paints. Windows
+// draws no translucent window here: the colour is opaque.
+void paint_like_its_webview(HWND window, HDC device, const WindowConfig& config) {
+  Color colour = window::first_paint_colour(config);
+  RECT client{};
+  GetClientRect(window, &client);
+  SetDCBrushColor(device, RGB(colour.red, colour.green, colour.blue));
+  FillRect(device, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* data = reinterpret_cast<WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
@@ -68,6 +80,29 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_SIZE:
       if (data && data->events.resized) data->events.resized();
+      break;
+    case WM_WINDOWPOSCHANGED: {
+      // Shown or hidden, which no WM_SIZE tells.
+      const auto* changed = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (data && data->events.resized && (changed->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
+        data->events.resized();
+      }
+      break;
+    }
+    case WM_MOVE:
+    case WM_MOVING:
+      if (data && data->events.moved) data->events.moved();
+      break;
+    case WM_CLOSE:
+      // Destroyed below, by the default handling.
+      if (data && data->events.closing) data->events.closing();
+      break;
+    case WM_ERASEBKGND:
+      if (!data) break;
+      paint_like_its_webview(window, reinterpret_cast<HDC>(wparam), data->config);
+      return 1;
+    case WM_SETTINGCHANGE:
+      if (theme_changed(lparam)) follow_system_theme(window);
       break;
     case WM_SETFOCUS:
       if (data && data->events.focused) data->events.focused();
@@ -153,6 +188,8 @@ Result<HWND> create_main_window(const WindowConfig& config, const std::optional<
       SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(native));
     }
   }
+  // Before it shows, so that its title bar opens in the system's theme.
+  follow_system_theme(window);
   if (!config.closable) {
     EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   }

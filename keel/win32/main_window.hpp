@@ -15,9 +15,14 @@ namespace keel::win32 {
 // the monitor it opens on, its limits, its place, its switches and the default icon. It keeps
 // its logical size when it moves to a monitor of another DPI.
 struct MainWindowEvents {
+  // The window is about to be destroyed, and is still whole: what it hosts goes first.
+  std::function<void()> closing;
   std::function<void()> destroyed;
-  // The client area changed size, or moved to a monitor of another DPI.
+  // The client area changed size, or moved to a monitor of another DPI; or the window was
+  // shown, hidden, minimised or restored.
   std::function<void()> resized;
+  // The window moved on the screen.
+  std::function<void()> moved;
   // The window got the keyboard focus.
   std::function<void()> focused;
 };

@@ -16,7 +16,8 @@
 #include "page_questions.hpp"
 #include "site_permissions/policy.hpp"
 #include "system/win32/win32_text.hpp"
-#include "window_menus.hpp"
+#include "window/first_paint.hpp"
+#include "window_input.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -131,7 +132,6 @@ void WebviewHost::attach(ICoreWebView2Controller* controller) {
   // A popup's web view is watched once the engine has it (take_new_window).
   if (!new_window_ && !watch()) return;
   fit();
-  if (!accepted(controller_->put_IsVisible(TRUE), "the web view cannot be shown")) return;
   if (GetFocus() == window_) focus();
 }
 
@@ -163,7 +163,8 @@ bool WebviewHost::watch() {
   // folder with its own notice, never silently.
   downloads_.attach(webview_.Get());
   if (!watch_processes() ||
-      !accepted(error_pages_.watch(webview_), "the web view cannot tell when a page fails to load") ||
+      !accepted(error_pages_.watch(webview_),
+                "the web view cannot tell when a page fails to load") ||
       !accepted(keep_top_level_navigations_to_the_rule(webview_.Get(), handlers_),
                 "the web view cannot be kept from opening dropped files")) {
     return false;
@@ -191,15 +192,36 @@ void WebviewHost::release() {
   controller_.Reset();
   webview_.Reset();
   environment_.Reset();
+  seen_.reset();
   if (state_ != State::failed && state_ != State::closed) state_ = State::waiting;
+}
+
+void WebviewHost::close() {
+  release();
+  state_ = State::closed;
 }
 
 void WebviewHost::fit() {
   if (!controller_) return;
+  // Minimised or hidden, the page is told it is not seen ("hidden" to its document) and runs at
+  // a background page's rate; it keeps its size meanwhile, as the window has no client area.
+  bool seen = IsWindowVisible(window_) && !IsIconic(window_);
+  if (seen_ != seen) {
+    // Refused, the page goes on as it was.
+    controller_->put_IsVisible(seen);
+    seen_ = seen;
+  }
+  if (!seen) return;
   RECT client{};
   GetClientRect(window_, &client);
   // Refused, the web view keeps its bounds until the window's next change.
   controller_->put_Bounds(client);
+}
+
+void WebviewHost::moved() {
+  // Refused, what the engine draws beside the page (a list's choices, a date picker, the input
+  // method's candidates) opens where the window was.
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
 void WebviewHost::focus() {
@@ -209,20 +231,36 @@ void WebviewHost::focus() {
 
 bool WebviewHost::apply_settings() {
   ComPtr<ICoreWebView2Settings> settings;
-  return accepted(webview_->get_Settings(&settings), "the web view has no settings") &&
-         accepted(settings ? S_OK : E_POINTER, "the web view has no settings") &&
-         accepted(settings->put_IsScriptEnabled(!config_.javascript_disabled),
-                  "the web view refused the window's script setting") &&
-         accepted(settings->put_IsWebMessageEnabled(TRUE),
-                  "the web view refused the command bridge") &&
-         accepted(settings->put_AreDevToolsEnabled(config_.devtools.value_or(false)),
-                  "the web view refused the window's developer tools setting") &&
-         accepted(settings->put_AreDefaultContextMenusEnabled(TRUE),
-                  "the web view refused its context menus") &&
-         // keel's page stands in for a document that failed to load; the engine's would show
-         // first.
-         accepted(settings->put_IsBuiltInErrorPageEnabled(FALSE),
-                  "the web view refused to leave failed loads to keel");
+  if (!(accepted(webview_->get_Settings(&settings), "the web view has no settings") &&
+        accepted(settings ? S_OK : E_POINTER, "the web view has no settings") &&
+        accepted(settings->put_IsScriptEnabled(!config_.javascript_disabled),
+                 "the web view refused the window's script setting") &&
+        accepted(settings->put_IsWebMessageEnabled(TRUE),
+                 "the web view refused the command bridge") &&
+        accepted(settings->put_AreDevToolsEnabled(config_.devtools.value_or(false)),
+                 "the web view refused the window's developer tools setting") &&
+        accepted(settings->put_AreDefaultContextMenusEnabled(TRUE),
+                 "the web view refused its context menus") &&
+        // keel's page stands in for a document that failed to load; the engine's would show
+        // first.
+        accepted(settings->put_IsBuiltInErrorPageEnabled(FALSE),
+                 "the web view refused to leave failed loads to keel"))) {
+    return false;
+  }
+  // Page zoom as the definition says: off, neither Ctrl with the wheel or plus and minus nor a
+  // pinch zooms the page, as on Linux. Refused, or an older runtime without the pinch setting,
+  // the engine zooms.
+  settings->put_IsZoomControlEnabled(config_.zoom_hotkeys_enabled);
+  ComPtr<ICoreWebView2Settings5> touch;
+  if (SUCCEEDED(settings.As(&touch))) touch->put_IsPinchZoomEnabled(config_.zoom_hotkeys_enabled);
+  // Before the first page paints, and between two pages, the web view shows the window's colour
+  // (window/first_paint.hpp), opaque as the engine wants it. An older runtime shows white.
+  ComPtr<ICoreWebView2Controller2> painted;
+  if (SUCCEEDED(controller_.As(&painted))) {
+    Color colour = window::first_paint_colour(config_);
+    painted->put_DefaultBackgroundColor({255, colour.red, colour.green, colour.blue});
+  }
+  return true;
 }
 
 bool WebviewHost::add_bridge() {
@@ -338,9 +376,10 @@ bool WebviewHost::post(uint64_t document, const std::string& origin, const std::
 }
 
 void WebviewHost::close_popup() {
-  // Not from inside the engine's own event: the window takes its web view with it.
+  // Not from inside the engine's own event. Closed as the user closes it, so that its web view
+  // goes before the window.
   loop_.post([host = weak_from_this()] {
-    if (auto self = host.lock()) DestroyWindow(self->window_);
+    if (auto self = host.lock()) SendMessageW(self->window_, WM_CLOSE, 0, 0);
   });
 }
 
@@ -360,31 +399,17 @@ bool WebviewHost::watch_processes() {
 }
 
 void WebviewHost::watch_keys() {
-  // The page has the keys; the window's menu bar takes those of its accelerators. Refused, the
-  // accelerators work only while the window itself has the focus.
-  handlers_.add(controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
-                &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
-                make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
-                    [window = window_](ICoreWebView2Controller*,
-                                       ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-                      COREWEBVIEW2_KEY_EVENT_KIND kind{};
-                      UINT key = 0;
-                      INT lparam = 0;
-                      if (!args || FAILED(args->get_KeyEventKind(&kind)) ||
-                          FAILED(args->get_VirtualKey(&key))) {
-                        return S_OK;
-                      }
-                      bool system = kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
-                      if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN && !system) return S_OK;
-                      args->get_KeyEventLParam(&lparam);
-                      MSG message{};
-                      message.hwnd = window;
-                      message.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-                      message.wParam = key;
-                      message.lParam = lparam;
-                      if (translate_menu_key(message)) args->put_Handled(TRUE);
-                      return S_OK;
-                    }));
+  // The page has the keys; the window takes its own (window_input.hpp). Refused, the window's
+  // keys work only while the window itself has the focus.
+  handlers_.add(
+      controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+      &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+      make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+          [window = window_, &loop = loop_](ICoreWebView2Controller*,
+                                            ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+            if (args && take_window_key(window, args, loop)) args->put_Handled(TRUE);
+            return S_OK;
+          }));
 }
 
 void WebviewHost::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {

@@ -72,8 +72,14 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   // program has started: a popup closes; a defined window tells the user, who may try again or
   // close it. From the loop; every other window stays as it is.
   void close_or_offer_reload(std::string reason);
-  // The window's client area changed: its size, or its DPI.
+  // The window's client area changed: its size, or its DPI; or the window was shown, hidden,
+  // minimised or restored.
   void fit();
+  // The window moved on the screen.
+  void moved();
+  // The window is about to be destroyed: its web view goes first, while the window it draws in
+  // is still there, and no other is made.
+  void close();
   // The window has the keyboard focus: the page gets it.
   void focus();
   // Sends an event to the page callback `callback_id` in the frame of `listener`, to be run only
@@ -89,8 +95,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   HWND window() const { return window_; }
 
  private:
-  // A popup's host whose engine has gone is `closed`: it makes no web view again. A defined
-  // window whose web view failed is `failed` while the user is asked.
+  // A host whose window is going, or a popup's whose engine has gone, is `closed`: it makes no
+  // web view again. A defined window whose web view failed is `failed` while the user is asked.
   enum class State { waiting, creating, attached, failed, closed };
   // What a new web view loads once the bridge is in it.
   struct Load {
@@ -144,6 +150,8 @@ class WebviewHost : public std::enable_shared_from_this<WebviewHost> {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
+  // Whether the engine was last told that the page is seen; nothing told yet.
+  std::optional<bool> seen_;
   EventSubscriptions handlers_;
   // A caller is named by its document's number: kTopDocument for the top document, which is
   // followed by its origin, and frames_' numbers for those of iframes.

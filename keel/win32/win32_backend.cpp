@@ -1,6 +1,7 @@
 #include "win32_backend.hpp"
 
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include "com_callback.hpp"
 #include "engine_loader.hpp"
@@ -22,11 +23,11 @@ bool Win32Backend::forward_to_running_instance() {
 }
 
 std::optional<Error> Win32Backend::create_event_loop() {
-  // Sizes are the window definition's logical pixels at each monitor's own DPI. The process
-  // asks for this itself; the manifest declares no DPI awareness.
-  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-  }
+  // Before the first window: the taskbar groups the program's windows, pins it and shows its
+  // notifications under the identifier, which its Start menu shortcut carries too. Refused,
+  // Windows goes by the program's path, and the engine names the windows itself.
+  SetCurrentProcessExplicitAppUserModelID(
+      system::to_wide(app_.context().config.identifier).c_str());
   // The shell's file operations and the web engine want a single-threaded apartment.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return Error{"failed to initialise COM: " + system::system_message(com)};
@@ -64,7 +65,8 @@ void Win32Backend::quit_loop(int status) {
 }
 
 MainWindowEvents Win32Backend::window_events(const std::string& label, window::WindowKind kind) {
-  return {[this, label, kind] {
+  return {[this, label] { close_webviews(label); },
+          [this, label, kind] {
             hosts_.erase(label);
             windows_.erase(label);
             popups_.erase(label);
@@ -75,8 +77,21 @@ MainWindowEvents Win32Backend::window_events(const std::string& label, window::W
             if (auto* host = host_of(label)) host->fit();
           },
           [this, label] {
+            if (auto* host = host_of(label)) host->moved();
+          },
+          [this, label] {
             if (auto* host = host_of(label)) host->focus();
           }};
+}
+
+void Win32Backend::close_webviews(const std::string& label) {
+  auto window = windows_.find(label);
+  if (window == windows_.end()) return;
+  // Its popups, which it owns, are destroyed with it without being asked to close.
+  for (const auto& [owned, each] : windows_) {
+    if (GetWindow(each, GW_OWNER) == window->second) close_webviews(owned);
+  }
+  if (auto* host = host_of(label)) host->close();
 }
 
 std::optional<Error> Win32Backend::create_window(const WindowConfig& config) {
@@ -111,9 +126,11 @@ void Win32Backend::open_popup(const WebviewHost& opener, PopupRequest request) {
 }
 
 std::span<const WindowFeature> Win32Backend::window_features() const {
-  // The window's buttons, carried out by its styles (main_window.cpp).
-  static constexpr WindowFeature kCarriedOut[] = {WindowFeature::maximizable,
-                                                  WindowFeature::minimizable};
+  // The window's buttons, carried out by its styles (main_window.cpp); its colour, painted by the
+  // window and its web view; page zoom, the web view's setting.
+  static constexpr WindowFeature kCarriedOut[] = {
+      WindowFeature::maximizable, WindowFeature::minimizable, WindowFeature::background_color,
+      WindowFeature::zoom_hotkeys_enabled};
   return kCarriedOut;
 }
 

@@ -49,6 +49,8 @@ class Win32Backend final : public Backend {
   void open_popup(const WebviewHost& opener, PopupRequest request);
   // What a window's closing tells the shell, for a window of `kind` labelled `label`.
   MainWindowEvents window_events(const std::string& label, window::WindowKind kind);
+  // Closes the web views of the window `label` and of the popups it owns, before it is destroyed.
+  void close_webviews(const std::string& label);
   std::optional<Error> start_environment();
   // A host waits for an environment: the browser process behind `dead` has gone, and with it
   // every web view made in it, or (null) a window tries again to make its web view.

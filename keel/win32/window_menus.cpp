@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "window_actions.hpp"
 
@@ -133,6 +134,28 @@ bool translate_menu_key(MSG& message) {
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   auto keys = static_cast<HACCEL>(root ? GetPropW(root, kMenuKeys) : nullptr);
   return keys && TranslateAcceleratorW(root, keys, &message);
+}
+
+std::optional<WORD> menu_key_command(HWND window, UINT key) {
+  auto keys = static_cast<HACCEL>(GetPropW(window, kMenuKeys));
+  int count = keys ? CopyAcceleratorTableW(keys, nullptr, 0) : 0;
+  if (count <= 0) return std::nullopt;
+  std::vector<ACCEL> entries(static_cast<size_t>(count));
+  CopyAcceleratorTableW(keys, entries.data(), count);
+  BYTE down = FVIRTKEY | (GetKeyState(VK_CONTROL) < 0 ? FCONTROL : 0) |
+              (GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0) | (GetKeyState(VK_MENU) < 0 ? FALT : 0);
+  for (const ACCEL& entry : entries) {
+    if ((entry.fVirt & ~FNOINVERT) == down && entry.key == key) return entry.cmd;
+  }
+  return std::nullopt;
+}
+
+void run_menu_key(HWND window, WORD id) {
+  if (!IsWindow(window)) return;
+  UINT state = GetMenuState(GetMenu(window), id, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1) || (state & (MF_DISABLED | MF_GRAYED))) return;
+  // As an accelerator's: 1 in the high word.
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, 1), 0);
 }
 
 }  // namespace keel::win32

@@ -50,4 +50,12 @@ class WindowMenus {
 // accelerators say: true when it did, and the message is used up.
 bool translate_menu_key(MSG& message);
 
+// The command of the accelerator of `window`'s menu bar for `key` with the modifiers down now;
+// none when the bar has no such accelerator.
+std::optional<WORD> menu_key_command(HWND window, UINT key);
+
+// Runs the command `id` of `window`'s menu bar as its accelerator does: not when the item is
+// disabled, nor once the window has gone.
+void run_menu_key(HWND window, WORD id);
+
 }  // namespace keel::win32

@@ -17,7 +17,10 @@ SetCompressor /SOLID lzma
 !define ENGINE_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 !include "Sections.nsh"
+!include "Win\COM.nsh"
+!include "Win\Propkey.nsh"
 
 Name "${PRODUCT_NAME}"
 OutFile "${OUTPUT}"
@@ -62,11 +65,43 @@ Function CheckEngine
     MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT_NAME} needs the WebView2 Runtime, which is not installed.$\r$\n$\r$\nDownload it from ${ENGINE_DOWNLOAD}" /SD IDOK
 FunctionEnd
 
+; The shortcut carries the identifier the program gives its process (its AppUserModelID), so
+; that the taskbar groups the program's windows under it, pins it and shows its notifications as
+; the program's. Refused, Windows goes by the program's path, as the shortcut names it.
+Function IdentifyShortcut
+  !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r0 ""
+  ${If} $0 P<> 0
+    ${IUnknown::QueryInterface} $0 '("${IID_IPersistFile}",.r1)'
+    ${IUnknown::QueryInterface} $0 '("${IID_IPropertyStore}",.r2)'
+    ${If} $1 P<> 0
+    ${AndIf} $2 P<> 0
+      ${IPersistFile::Load} $1 '("$SMPROGRAMS\${PRODUCT_NAME}.lnk",${STGM_READWRITE}).r3'
+      ${If} $3 = 0
+        System::Call '*${SYSSTRUCT_PROPERTYKEY}(${PKEY_AppUserModel_ID})p.r4'
+        System::Call '*(&w260 "${IDENTIFIER}")p.r5'
+        System::Call '*${SYSSTRUCT_PROPVARIANT}(${VT_LPWSTR},,$5)p.r6'
+        ${IPropertyStore::SetValue} $2 '($4,$6).r3'
+        ${If} $3 = 0
+          ${IPropertyStore::Commit} $2 ""
+          ${IPersistFile::Save} $1 '("$SMPROGRAMS\${PRODUCT_NAME}.lnk",1)'
+        ${EndIf}
+        System::Free $4
+        System::Free $5
+        System::Free $6
+      ${EndIf}
+    ${EndIf}
+    !insertmacro ComHlpr_SafeRelease $2
+    !insertmacro ComHlpr_SafeRelease $1
+    ${IUnknown::Release} $0 ""
+  ${EndIf}
+FunctionEnd
+
 Section
   SetOutPath "$INSTDIR"
   File "/oname=corvane.exe" "${PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\corvane.exe" "" "$INSTDIR\corvane.exe" 0
+  Call IdentifyShortcut
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

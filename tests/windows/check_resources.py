@@ -20,9 +20,12 @@ ICON_TABLE = [  # width, height (0 = 256), image bytes, id
     (48, 48, 1513, 4), (64, 64, 2117, 5), (0, 0, 6537, 6),
 ]
 # What the program may import: the system's own libraries, nothing shipped beside it.
-SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "gdi32.dll", "iphlpapi.dll",
-               "kernel32.dll", "msvcrt.dll", "ole32.dll", "shcore.dll", "shell32.dll",
-               "user32.dll"}
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "dwmapi.dll", "gdi32.dll",
+               "iphlpapi.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "shcore.dll",
+               "shell32.dll", "user32.dll"}
+# Common controls 6 for the task dialog; Windows 10 and later, as supported; and per-monitor DPI
+# awareness (v2, and per-monitor where v2 is unknown) declared before any code runs, so that every
+# window of the process, the single-instance one included, and the engine's agree.
 MANIFEST = (
     '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">\r\n'
     '\t<dependency>\r\n'
@@ -32,6 +35,19 @@ MANIFEST = (
     'language="*" />\r\n'
     '\t\t</dependentAssembly>\r\n'
     '\t</dependency>\r\n'
+    '\t<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">\r\n'
+    '\t\t<application>\r\n'
+    '\t\t\t<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" />\r\n'
+    '\t\t</application>\r\n'
+    '\t</compatibility>\r\n'
+    '\t<application xmlns="urn:schemas-microsoft-com:asm.v3">\r\n'
+    '\t\t<windowsSettings>\r\n'
+    '\t\t\t<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm'
+    '</dpiAware>\r\n'
+    '\t\t\t<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">'
+    'PerMonitorV2</dpiAwareness>\r\n'
+    '\t\t</windowsSettings>\r\n'
+    '\t</application>\r\n'
     '</assembly>').encode()
 
 EXE, ICON_FILE, MAKER, YEAR = sys.argv[1:5]
@@ -148,7 +164,7 @@ class Executable(unittest.TestCase):
 
     def test_manifest(self):
         _, manifest = self.found[(RT_MANIFEST, 1)]
-        self.assertEqual(len(manifest), 334)
+        self.assertEqual(len(manifest), 841)
         self.assertEqual(manifest, MANIFEST)
 
 

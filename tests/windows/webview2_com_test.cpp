@@ -46,6 +46,8 @@ KEEL_IID_IS(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
 KEEL_IID_IS(ICoreWebView2Controller, "4d00c0d1-9434-4eb6-8078-8697a560334f");
 KEEL_IID_IS(ICoreWebView2, "76eceacb-0462-4d94-ac83-423a6793775e");
 KEEL_IID_IS(ICoreWebView2Settings, "e562e4f0-d7fa-43ac-8d71-c05150499f00");
+KEEL_IID_IS(ICoreWebView2Settings5, "183e7052-1d03-43a0-ab99-98e043b66b39");
+KEEL_IID_IS(ICoreWebView2Controller2, "c979903e-d4ca-4228-92eb-47ee3fa96eab");
 KEEL_IID_IS(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
             "b99369f3-9b11-47b5-bc6f-8e7895fcea17");
 KEEL_IID_IS(ICoreWebView2WebMessageReceivedEventHandler, "57213f19-00e6-49fa-8e07-898ea01ecbd2");
@@ -137,6 +139,12 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
       {"Controller.remove_AcceleratorKeyPressed",
        slot_of(&ICoreWebView2Controller::remove_AcceleratorKeyPressed), 20},
       {"Controller.Close", slot_of(&ICoreWebView2Controller::Close), 24},
+      {"Controller.NotifyParentWindowPositionChanged",
+       slot_of(&ICoreWebView2Controller::NotifyParentWindowPositionChanged), 23},
+      {"Controller2.put_DefaultBackgroundColor",
+       slot_of(&ICoreWebView2Controller2::put_DefaultBackgroundColor), 27},
+      {"KeyArgs.get_PhysicalKeyStatus",
+       slot_of(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_PhysicalKeyStatus), 6},
       {"AcceleratorKeyPressed.Invoke",
        slot_of(&ICoreWebView2AcceleratorKeyPressedEventHandler::Invoke), 3},
       {"KeyArgs.get_KeyEventKind",
@@ -206,6 +214,10 @@ TEST(WebView2Declarations, MethodsSitInTheirDocumentedSlots) {
        12},
       {"Settings.put_AreDefaultContextMenusEnabled",
        slot_of(&ICoreWebView2Settings::put_AreDefaultContextMenusEnabled), 14},
+      {"Settings.put_IsZoomControlEnabled",
+       slot_of(&ICoreWebView2Settings::put_IsZoomControlEnabled), 18},
+      {"Settings5.put_IsPinchZoomEnabled", slot_of(&ICoreWebView2Settings5::put_IsPinchZoomEnabled),
+       30},
       {"AddScriptCompleted.Invoke",
        slot_of(&ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler::Invoke), 3},
       {"WebMessageReceived.Invoke", slot_of(&ICoreWebView2WebMessageReceivedEventHandler::Invoke),

@@ -21,13 +21,15 @@ APP = "http://keel.localhost"
 ALLOW, DENY = 1, 2  # the engine's permission states
 here = os.path.dirname(os.path.realpath(__file__))
 failures = []
-# What the last run's program wrote to its error stream, without Wine's notes about itself.
+# What the last run's program wrote to its error stream, without Wine's notes about itself;
+# and those notes.
 program_errors = []
 # The program of the run going on, for what runs meanwhile.
 running_program = None
 # The engine's variables that the programs started by the last run's program saw, one line each
 # as NAME=VALUE (with links expected).
 started_environment = []
+wine_notes = []
 
 
 def check(condition, what):
@@ -91,7 +93,7 @@ def write(path, text):
 
 
 def run(script, links_expected=0, relative=False, meanwhile=None, before=None, exit_status=0,
-        quiet=True, fixed_folder=False):
+        quiet=True, fixed_folder=False, wine_debug=None):
     """Runs the program against `script`; gives its exit status, the record and the opened links.
 
     The program must end with `exit_status` and, when quiet, write nothing to its error stream.
@@ -106,6 +108,7 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
     program's environment while the program runs. Before: called just before the program starts.
     Fixed folder: the program is the one whose configuration names a fixed runtime folder,
     "engine-fixed" beside it, where the engine is then placed; the environment names none.
+    Wine debug: the WINEDEBUG channels whose notes the run keeps in `wine_notes`.
     """
     scratch = tempfile.mkdtemp()
     engine_root = (os.path.join(os.path.dirname(fixed_folder_program), "engine-fixed")
@@ -135,6 +138,8 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
         else:
             environment["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = ("." if relative
                                                                  else windows_path(scratch))
+        if wine_debug:
+            environment["WINEDEBUG"] = wine_debug
         if before:
             before()
         with open(os.path.join(scratch, "errors"), "w+") as errors:
@@ -148,8 +153,10 @@ def run(script, links_expected=0, relative=False, meanwhile=None, before=None, e
                 meanwhile(engine_folder, environment)
             status = running.wait()
             errors.seek(0)
-            program_errors[:] = [line for line in errors.read().replace("\r", "").split("\n")
-                              if line and not re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
+            written = [line for line in errors.read().replace("\r", "").split("\n") if line]
+            wine_notes[:] = [line for line in written
+                             if re.match(r"wine: |[0-9a-f]*:(fixme|err):", line)]
+            program_errors[:] = [line for line in written if line not in wine_notes]
         # Stopped by `timeout`: a dialog may be waiting for someone; what it wrote says more.
         check(status != 124,
               f"the program was still running after 120 s; it wrote: {program_errors}")

@@ -77,13 +77,20 @@
 //                                                           of D dpi; the system suggests W x H
 //   {"event": "minimize"}                                   the user minimises the window
 //   {"event": "window-state"}                               writes down whether it is minimised
+//   {"event": "show-window", "how": SW}                     ShowWindow(SW): minimised, restored,
+//                                                           hidden or shown; the client area is
+//                                                           written down
+//   {"event": "move", "x": X, "y": Y}                       the window moves there
 //   {"event": "wait-for", "file": NAME}                     waits, the loop running, until a
 //                                                           file NAME is beside this library
 //   {"event": "wait-for-call", "call": NAME, "count": N}    waits until the host has made that
 //                                                           call N times in all
-//   {"event": "key", "key": VK, "ctrl": B, "shift": B, "alt": B}  the user presses a key in
-//                                                           the page, which the engine offers
-//                                                           the host first
+//   {"event": "key", "key": VK, "ctrl": B, "shift": B, "alt": B, "repeat": B, "up": B}
+//                                                           the user presses a key in the page
+//                                                           (held down, when repeat; or lets it
+//                                                           go, when up), which the engine
+//                                                           offers the host first; with Alt, and
+//                                                           F10, as a system key
 //   {"event": "close"}                                      the user closes the window
 //   and the events of window_events.hpp
 //   {"event": "older-runtime"}     anywhere: the web view answers as a runtime without
@@ -99,7 +106,9 @@
 //
 // Every handler the host gives is asked for its documented IID, and the answer written down.
 // Handlers are held by token until the host removes them; Controller.Close writes down how
-// many are still held, and a call on a closed web view is written down as late.
+// many are still held, and whether the controller's parent window was still whole (not yet
+// being destroyed); a call on a closed web view is written down as late. The menu commands
+// and system commands the program's windows are sent are written down as they come.
 // In a message's JSON, the string "$KEY" stands for the run key found in the host's document
 // script, as the page's bridge would send it, and "$RID:<n>" for the resource id the host
 // answered to call <n> (its "rid", or the answer itself); a message waits for that answer.
@@ -108,6 +117,7 @@
 // After windows.h:
 #include <eventtoken.h>
 #include <objidl.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -218,6 +228,11 @@ const IID kWebView = iid(L"76eceacb-0462-4d94-ac83-423a6793775e");
 const IID kWebView4 = iid(L"20d02d59-6df2-42dc-bd06-f98a694b1302");
 const IID kWebView22 = iid(L"db75dfc7-a857-4632-a398-6969dde26c0a");
 const IID kSettings = iid(L"e562e4f0-d7fa-43ac-8d71-c05150499f00");
+const IID kSettings2 = iid(L"ee9a0f68-f46c-4e32-ac23-ef8cac224d2a");
+const IID kSettings3 = iid(L"fdb5ab74-af33-4854-84f0-0a631deb5eba");
+const IID kSettings4 = iid(L"cb56846c-4168-4d53-b04f-03b6d6796ff2");
+const IID kSettings5 = iid(L"183e7052-1d03-43a0-ab99-98e043b66b39");
+const IID kController2 = iid(L"c979903e-d4ca-4228-92eb-47ee3fa96eab");
 const IID kMessageArgs = iid(L"0f99a40c-e962-4207-9e92-e3d542eff849");
 const IID kFrame = iid(L"f1131a5e-9ba9-11eb-a8b3-0242ac130003");
 const IID kFrame2 = iid(L"7a6a5834-d185-4dbf-b63f-4a9bc43107d4");
@@ -372,6 +387,16 @@ bool late(Object* view, const char* call) {
 }
 
 // ---- Event arguments ----
+// The physical state of a key, as the reference lays it out.
+struct KeyStatus {
+  UINT32 RepeatCount;
+  UINT32 ScanCode;
+  BOOL IsExtendedKey;
+  BOOL IsMenuKeyDown;
+  BOOL WasKeyDown;
+  BOOL IsKeyReleased;
+};
+
 HRESULT STDMETHODCALLTYPE args_text(Object* self, LPWSTR* out) {
   *out = give(self->text);
   return S_OK;
@@ -392,13 +417,19 @@ HRESULT STDMETHODCALLTYPE new_window_put_handled(Object* self, BOOL handled) {
   self->flag = handled;
   return S_OK;
 }
-// A key's arguments: its kind is its number, its virtual key its text's first character.
+// A key's arguments: its kind is its number, its virtual key its text's first character, its
+// message's lParam its second number; a key held down has "repeat" for its json.
 HRESULT STDMETHODCALLTYPE key_virtual(Object* self, UINT* out) {
   *out = self->text.empty() ? 0 : self->text[0];
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE key_lparam(Object*, INT* out) {
-  *out = 1;  // pressed once
+HRESULT STDMETHODCALLTYPE key_lparam(Object* self, INT* out) {
+  *out = self->second_number;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE key_status(Object* self, KeyStatus* out) {
+  bool up = self->number == 1 || self->number == 3;
+  *out = {1, 0, FALSE, self->number >= 2, self->json == L"repeat" || up, up};
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE key_put_handled(Object* self, BOOL handled) {
@@ -640,17 +671,26 @@ HRESULT STDMETHODCALLTYPE put_built_in_error_page(Object*, BOOL value) {
 HRESULT STDMETHODCALLTYPE put_context_menus(Object*, BOOL value) {
   return settings_put("Settings.put_AreDefaultContextMenusEnabled", value);
 }
+HRESULT STDMETHODCALLTYPE put_zoom_control(Object*, BOOL value) {
+  return settings_put("Settings.put_IsZoomControlEnabled", value);
+}
+HRESULT STDMETHODCALLTYPE put_pinch_zoom(Object*, BOOL value) {
+  return settings_put("Settings5.put_IsPinchZoomEnabled", value);
+}
 
 // ---- The web view ----
 void start_playing();
 
 HRESULT STDMETHODCALLTYPE get_settings(Object*, IUnknown** out) {
-  static const Method* vtable = make_vtable(21, {{4, method(put_script_enabled)},
+  static const Method* vtable = make_vtable(31, {{4, method(put_script_enabled)},
                                                  {6, method(put_web_message_enabled)},
                                                  {12, method(put_dev_tools)},
                                                  {14, method(put_context_menus)},
-                                                 {20, method(put_built_in_error_page)}});
-  *out = as_unknown(make_object(vtable, {kSettings}));
+                                                 {18, method(put_zoom_control)},
+                                                 {20, method(put_built_in_error_page)},
+                                                 {30, method(put_pinch_zoom)}});
+  *out =
+      as_unknown(make_object(vtable, {kSettings, kSettings2, kSettings3, kSettings4, kSettings5}));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE get_source(Object* self, LPWSTR* out) {
@@ -803,6 +843,10 @@ Object* make_webview() {
 
 // ---- The controller ----
 // A controller's web view is its item.
+std::map<Object*, HWND> controller_parents;
+// The windows that have begun to be destroyed (WM_DESTROY sent).
+std::set<HWND> destroyed_windows;
+
 HRESULT STDMETHODCALLTYPE put_visible(Object*, BOOL visible) {
   record({{"call", "Controller.put_IsVisible"}, {"value", visible != FALSE}});
   return S_OK;
@@ -816,6 +860,17 @@ HRESULT STDMETHODCALLTYPE move_focus(Object*, int reason) {
   record({{"call", "Controller.MoveFocus"}, {"reason", reason}});
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE parent_moved(Object* self) {
+  record(on_view(self, {{"call", "Controller.NotifyParentWindowPositionChanged"}}));
+  return S_OK;
+}
+// The colour is passed as its four bytes, A R G B, in one register.
+HRESULT STDMETHODCALLTYPE put_background(Object* self, UINT32 argb) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&argb);
+  record(on_view(self, {{"call", "Controller2.put_DefaultBackgroundColor"},
+                        {"argb", {bytes[0], bytes[1], bytes[2], bytes[3]}}}));
+  return S_OK;
+}
 HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
   auto* view = reinterpret_cast<Object*>(self->item);
   json held = json::array();
@@ -824,7 +879,11 @@ HRESULT STDMETHODCALLTYPE close_controller(Object* self) {
       held.push_back(registration.event);
     }
   }
-  record(on_view(self, {{"call", "Controller.Close"}, {"still_held", held}}));
+  HWND parent = controller_parents[self];
+  record(
+      on_view(self, {{"call", "Controller.Close"},
+                     {"still_held", held},
+                     {"parent_whole", IsWindow(parent) && !destroyed_windows.contains(parent)}}));
   view->flag = true;
   return S_OK;
 }
@@ -1093,13 +1152,15 @@ HRESULT STDMETHODCALLTYPE create_controller(Object*, HWND parent, IUnknown* done
 }
 
 const Method* controller_vtable() {
-  static const Method* vtable = make_vtable(26, {{4, method(put_visible)},
+  static const Method* vtable = make_vtable(28, {{4, method(put_visible)},
                                                  {6, method(put_bounds)},
                                                  {12, method(move_focus)},
                                                  {19, method(add_AcceleratorKeyPressed)},
                                                  {20, method(remove_AcceleratorKeyPressed)},
+                                                 {23, method(parent_moved)},
                                                  {24, method(close_controller)},
-                                                 {25, method(get_webview)}});
+                                                 {25, method(get_webview)},
+                                                 {27, method(put_background)}});
   return vtable;
 }
 
@@ -1166,6 +1227,7 @@ void press_key(const json& event) {
   static const Method* vtable = make_vtable(9, {{3, method(args_number)},
                                                 {4, method(key_virtual)},
                                                 {5, method(key_lparam)},
+                                                {6, method(key_status)},
                                                 {8, method(key_put_handled)}});
   BYTE before[256], pressed[256];
   GetKeyboardState(before);
@@ -1175,8 +1237,16 @@ void press_key(const json& event) {
   }
   SetKeyboardState(pressed);
   Object* args = make_object(vtable, {kKeyArgs});
-  args->number = event.value("alt", false) ? 2 : 0;  // a system key with Alt
-  args->text = std::wstring(1, static_cast<wchar_t>(event.at("key").get<int>()));
+  int key = event.at("key").get<int>();
+  bool alt = event.value("alt", false), up = event.value("up", false);
+  bool repeat = event.value("repeat", false);
+  // With Alt, and F10, a system key: KEY_DOWN 0, KEY_UP 1, SYSTEM_KEY_DOWN 2, SYSTEM_KEY_UP 3.
+  args->number = (alt || key == VK_F10 ? 2 : 0) + (up ? 1 : 0);
+  args->text = std::wstring(1, static_cast<wchar_t>(key));
+  // The message's lParam: once, Alt's context bit, the key's previous state and its transition.
+  args->second_number = static_cast<int>(1u | (alt ? 1u << 29 : 0) | (repeat || up ? 1u << 30 : 0) |
+                                         (up ? 1u << 31 : 0));
+  if (repeat) args->json = L"repeat";
   raise("AcceleratorKeyPressed", controller, as_unknown(controller), as_unknown(args));
   SetKeyboardState(before);
   record({{"answer", "key"}, {"handled", args->flag != FALSE}});
@@ -1331,6 +1401,16 @@ void play(const json& event) {
     RECT client{};
     GetClientRect(parent_window, &client);
     record({{"answer", kind}, {"client", {client.left, client.top, client.right, client.bottom}}});
+  } else if (kind == "show-window" || kind == "move") {
+    if (kind == "move") {
+      SetWindowPos(parent_window, nullptr, event.at("x").get<int>(), event.at("y").get<int>(), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      ShowWindow(parent_window, event.at("how").get<int>());
+    }
+    RECT client{};
+    GetClientRect(parent_window, &client);
+    record({{"answer", kind}, {"client", {client.left, client.top, client.right, client.bottom}}});
   } else if (kind == "minimize" || kind == "window-state") {
     if (kind == "minimize") ShowWindow(parent_window, SW_MINIMIZE);
     record({{"answer", kind}, {"iconic", IsIconic(parent_window) != FALSE}});
@@ -1363,7 +1443,8 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_APP + 1: {  // the controller is ready, or its window closed first (wparam)
       auto* done = reinterpret_cast<IUnknown*>(lparam);
       if (wparam == kPopupController) {
-        popup_controller = make_object(controller_vtable(), {kController});
+        popup_controller = make_object(controller_vtable(), {kController, kController2});
+        controller_parents[popup_controller] = popup_window;
         popup = make_webview();
         popup_controller->item = as_unknown(popup);
         invoke(done, S_OK, as_unknown(popup_controller));
@@ -1371,7 +1452,8 @@ LRESULT CALLBACK player_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         record({{"answer", "controller"}, {"result", "E_ABORT"}});
         invoke(done, E_ABORT, static_cast<IUnknown*>(nullptr));
       } else {
-        controller = make_object(controller_vtable(), {kController});
+        controller = make_object(controller_vtable(), {kController, kController2});
+        controller_parents[controller] = parent_window;
         webview = make_webview();
         controller->item = as_unknown(webview);
         invoke(done, S_OK, as_unknown(controller));
@@ -1427,8 +1509,28 @@ void load_script() {
   }
 }
 
+// What the program's windows are sent that the scripts look for.
+LRESULT CALLBACK watch_windows(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION) {
+    if (sent->message == WM_DESTROY) destroyed_windows.insert(sent->hwnd);
+    if (sent->message == WM_COMMAND && sent->lParam == 0) {
+      record({{"window_message", "WM_COMMAND"},
+              {"id", LOWORD(sent->wParam)},
+              {"from", HIWORD(sent->wParam) == 1 ? "accelerator" : "menu"}});
+    }
+    if (sent->message == WM_SYSCOMMAND) {
+      record({{"window_message", "WM_SYSCOMMAND"},
+              {"command", sent->wParam & 0xFFF0},
+              {"key", sent->lParam}});
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 // Once per process, however many environments the host makes.
 void start_engine() {
+  SetWindowsHookExW(WH_CALLWNDPROC, watch_windows, nullptr, GetCurrentThreadId());
   record_file = _wfopen(beside_self(L"record.jsonl").c_str(), L"ab");
   load_script();
   WNDCLASSEXW type{};
@@ -1450,10 +1552,20 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(bool, int runtime_kind, PCWSTR user_data_folder,
                                                 IUnknown* options, IUnknown* done) {
   if (!player) start_engine();
+  // What the process declared of itself before the engine came: its taskbar identity, and the
+  // DPI awareness it shares with the engine.
+  PWSTR model_id = nullptr;
+  json app_user_model_id;
+  if (SUCCEEDED(GetCurrentProcessExplicitAppUserModelID(&model_id)) && model_id) {
+    app_user_model_id = utf8(model_id);
+    CoTaskMemFree(model_id);
+  }
   record({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
           {"runtime_kind", runtime_kind},
           {"user_data_folder", utf8(user_data_folder ? user_data_folder : L"")},
-          {"options", options != nullptr}});
+          {"options", options != nullptr},
+          {"app_user_model_id", app_user_model_id},
+          {"dpi_awareness", GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext())}});
   if (auto refused = refusal("CreateWebViewEnvironmentWithOptionsInternal")) {
     PostMessageW(player, kRefused, static_cast<WPARAM>(*refused),
                  reinterpret_cast<LPARAM>(accept("EnvironmentCompleted", done)));

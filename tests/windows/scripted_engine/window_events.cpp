@@ -192,6 +192,13 @@ json play_window_event(const json& event, HWND window) {
     }
     return answer;
   }
+  if (kind == "press") {
+    // Read from the thread's queue by whatever loop runs: a menu's, when one is open.
+    for (const auto& key : event.at("keys")) {
+      PostMessageW(window, WM_KEYDOWN, key.get<WPARAM>(), 0);
+    }
+    return {{"answer", kind}};
+  }
   if (kind == "watch-keys") {
     SetWindowsHookExW(WH_GETMESSAGE, watch_keys, nullptr, GetCurrentThreadId());
     return {{"answer", kind}};

@@ -15,6 +15,8 @@ namespace scripted {
 //                                              depth), as a click on it would
 //   {"event": "popup-keys", "keys": [VK...]}   waits for a pop-up menu to show, writes down its
 //                                              items, then presses the keys in it
+//   {"event": "press", "keys": [VK...]}        presses the keys in the window now, or in the
+//                                              menu the window has open
 //   {"event": "watch-keys"}                    from now on keeps the keys the window's thread
 //                                              is given, and whether Ctrl was down with each
 //   {"event": "keys-seen", "count": N}         waits for N keys kept, then writes them down

@@ -16,13 +16,23 @@ def startup():
     created = calls(record, "CreateCoreWebView2Controller")
     check(len(created) == 1 and created[0]["parent_is_window"], f"controllers: {created}")
     settings = {entry["call"]: entry["value"] for entry in record
-                if entry.get("call", "").startswith("Settings.")}
+                if entry.get("call", "").startswith("Settings")}
+    # As the window definition says: no developer tools, no page zoom by keys, wheel or pinch.
     check(settings == {"Settings.put_IsScriptEnabled": True,
                        "Settings.put_IsWebMessageEnabled": True,
                        "Settings.put_AreDevToolsEnabled": False,
                        "Settings.put_AreDefaultContextMenusEnabled": True,
-                       "Settings.put_IsBuiltInErrorPageEnabled": False},
+                       "Settings.put_IsBuiltInErrorPageEnabled": False,
+                       "Settings.put_IsZoomControlEnabled": False,
+                       "Settings5.put_IsPinchZoomEnabled": False},
           f"settings: {settings}")
+    # Before its first page, the web view shows the window's colour: the definition sets none,
+    # so white, opaque.
+    painted = calls(record, "Controller2.put_DefaultBackgroundColor")
+    check([entry["argb"] for entry in painted] == [[255, 255, 255, 255]], f"painted: {painted}")
+    navigate = index_of(record, "Navigate")
+    check(painted and navigate is not None and index_of(record, painted[0]["call"]) < navigate,
+          "the web view was painted after its page was asked for")
     scripts = calls(record, "AddScriptToExecuteOnDocumentCreated")
     check(len(scripts) == 1, f"{len(scripts)} document scripts")
     if scripts:
