@@ -15,10 +15,11 @@ namespace keel::win32 {
 using Microsoft::WRL::ComPtr;
 
 ErrorPages::ErrorPages(const Context& context, HWND window, const LoopCalls& loop,
-                       AppHost& app_host, std::wstring fallback_address)
+                       WindowPrompts& prompts, AppHost& app_host, std::wstring fallback_address)
     : context_(context),
       window_(window),
       loop_(loop),
+      prompts_(prompts),
       app_host_(app_host),
       fallback_address_(std::move(fallback_address)) {}
 
@@ -96,8 +97,11 @@ void ErrorPages::render_process_exited() {
 }
 
 void ErrorPages::render_process_unresponsive() {
-  // Not from inside the engine's own event: the question is a dialog with a loop of its own.
-  if (hangs_.unresponsive() == pages::HangWatch::Response::ask) later(&ErrorPages::ask_about_hang);
+  // Not from inside the engine's own event, and after any dialog the window already shows: the
+  // question is a dialog with a loop of its own.
+  if (hangs_.unresponsive() == pages::HangWatch::Response::ask) {
+    prompts_.show(while_alive(&ErrorPages::ask_about_hang));
+  }
 }
 
 void ErrorPages::ask_about_hang() {
@@ -146,10 +150,6 @@ std::function<void()> ErrorPages::while_alive(void (ErrorPages::*call)()) {
   return [alive = std::weak_ptr<ErrorPages*>(alive_), call] {
     if (auto self = alive.lock()) ((**self).*call)();
   };
-}
-
-void ErrorPages::later(void (ErrorPages::*call)()) {
-  loop_.post(while_alive(call));
 }
 
 }  // namespace keel::win32

@@ -18,6 +18,7 @@
 #include "pages/hang_watch.hpp"
 #include "pages/page_recovery.hpp"
 #include "webview2_com.hpp"
+#include "window_prompts.hpp"
 
 namespace keel::win32 {
 
@@ -28,10 +29,10 @@ namespace keel::win32 {
 // It lives as long as its window; each web view is watched until it is let go of.
 class ErrorPages {
  public:
-  // `context`, `loop` and `app_host` outlive it; `fallback_address` is what the window loads
-  // when its web view shows no address yet.
-  ErrorPages(const Context& context, HWND window, const LoopCalls& loop, AppHost& app_host,
-             std::wstring fallback_address);
+  // `context`, `loop`, `prompts` and `app_host` outlive it; `fallback_address` is what the
+  // window loads when its web view shows no address yet.
+  ErrorPages(const Context& context, HWND window, const LoopCalls& loop, WindowPrompts& prompts,
+             AppHost& app_host, std::wstring fallback_address);
   ErrorPages(const ErrorPages&) = delete;
   ErrorPages& operator=(const ErrorPages&) = delete;
 
@@ -62,13 +63,13 @@ class ErrorPages {
   void network_changed();
   // Asks the user about a hung page, from the loop.
   void ask_about_hang();
-  // `call`, to be run on the loop unless this has gone by then.
+  // `call`, to be run later unless this has gone by then.
   std::function<void()> while_alive(void (ErrorPages::*call)());
-  void later(void (ErrorPages::*call)());
 
   const Context& context_;
   HWND window_;
   const LoopCalls& loop_;
+  WindowPrompts& prompts_;
   AppHost& app_host_;
   std::wstring fallback_address_;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;

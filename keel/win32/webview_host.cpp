@@ -46,7 +46,7 @@ WebviewHost::WebviewHost(App& app, const WindowConfig& config, window::WindowKin
                    kind == window::WindowKind::defined ? site_permissions::home_origin(config)
                                                        : std::nullopt,
                    window, prompts_),
-      error_pages_(app.context(), window, loop, app_host_, window_address(config)) {}
+      error_pages_(app.context(), window, loop, prompts_, app_host_, window_address(config)) {}
 
 WebviewHost::~WebviewHost() {
   release();
@@ -104,16 +104,21 @@ void WebviewHost::webview_failed(const std::string& reason) {
     return;
   }
   state_ = State::failed;
-  auto self = shared_from_this();
-  bool again = ask_reload_failed_window(window_, app_.context().product_name(), reason);
-  // Closed meanwhile, by the program or another of its windows.
-  if (!IsWindow(window_)) return;
-  if (!again) {
-    DestroyWindow(window_);
-    return;
-  }
-  state_ = State::waiting;
-  engine_lost_(nullptr);
+  // After any dialog the window already shows, never inside it.
+  prompts_.show([host = weak_from_this(), reason] {
+    auto self = host.lock();
+    if (!self) return;
+    bool again =
+        ask_reload_failed_window(self->window_, self->app_.context().product_name(), reason);
+    // Closed meanwhile, by the program or another of its windows.
+    if (!IsWindow(self->window_)) return;
+    if (!again) {
+      DestroyWindow(self->window_);
+      return;
+    }
+    self->state_ = State::waiting;
+    self->engine_lost_(nullptr);
+  });
 }
 
 void WebviewHost::create_popup(ICoreWebView2Environment* environment, PopupRequest request) {
