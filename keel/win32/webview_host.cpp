@@ -1,6 +1,5 @@
 #include "webview_host.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "assets/window_url.hpp"
@@ -102,7 +101,6 @@ void WebviewHost::webview_failed(const std::string& reason) {
     return;
   }
   state_ = State::failed;
-  auto self = shared_from_this();
   bool again = ask_reload_failed_window(window_, app_.context().product_name(), reason);
   // Closed meanwhile, by the program or another of its windows.
   if (!IsWindow(window_)) return;
