@@ -1,6 +1,5 @@
 #include "webview_host.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "assets/window_url.hpp"
