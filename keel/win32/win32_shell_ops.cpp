@@ -6,6 +6,7 @@
 #include "system/win32/win32_text.hpp"
 #include "wic_decoder.hpp"
 #include "window_actions.hpp"
+#include "window_theme.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -78,6 +79,8 @@ std::optional<WindowState> Win32ShellOps::window_state(std::string_view label) c
   state.minimized = IsIconic(window);
   state.maximized = IsZoomed(window);
   state.focused = GetForegroundWindow() == window;
+  // The theme its title bar follows (main_window.cpp): the system's.
+  state.theme = system_theme();
   state.decorated = (style & WS_CAPTION) == WS_CAPTION;
   state.resizable = style & WS_THICKFRAME;
   state.maximizable = style & WS_MAXIMIZEBOX;

@@ -81,6 +81,8 @@
 //                                                           hidden or shown; the client area is
 //                                                           written down
 //   {"event": "move", "x": X, "y": Y}                       the window moves there
+//   {"event": "setting-change", "area": AREA}              the system tells the windows that
+//                                                           a setting of AREA changed
 //   {"event": "wait-for", "file": NAME}                     waits, the loop running, until a
 //                                                           file NAME is beside this library
 //   {"event": "wait-for-call", "call": NAME, "count": N}    waits until the host has made that
@@ -1401,6 +1403,9 @@ void play(const json& event) {
     RECT client{};
     GetClientRect(parent_window, &client);
     record({{"answer", kind}, {"client", {client.left, client.top, client.right, client.bottom}}});
+  } else if (kind == "setting-change") {
+    std::wstring area = wide(event.at("area").get<std::string>());
+    SendMessageW(parent_window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area.c_str()));
   } else if (kind == "show-window" || kind == "move") {
     if (kind == "move") {
       SetWindowPos(parent_window, nullptr, event.at("x").get<int>(), event.at("y").get<int>(), 0, 0,
