@@ -59,7 +59,10 @@ def bridge():
          "json": call("plugin:opener|open_url", {"url": "mailto:late@example.com"}, id=13),
          "destroy": True},
         {"event": "close"},
-    ], links_expected=2)
+    ], links_expected=2, quiet=False)
+    # The one call without this run's key is said, and nothing else.
+    check(program_errors == ["keel: discarded a command request without this run's key from " +
+                             home_page], f"errors: {program_errors}")
     expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
     expect_reply(record, 2, None, False, "Command plugin:window|title not allowed by ACL")
     expect_reply(record, 3, None, False, "Command plugin:opener|open_url not allowed by ACL")
