@@ -53,6 +53,8 @@ def bridge():
          "json": call("greet", None, id=10, raw_body="{not json")},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:opener|open_url", {"url": "https://example.com/opened"}, id=11)},
+        # The desktop's answer to 11, before its frame goes: the iframes' 15th reply or event.
+        {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": 15},
         {"event": "frame-message", "frame": "app", "source": app_page,
          "json": call("plugin:opener|open_url", {"url": "file:///C:/windows/win.ini"}, id=12)},
         {"event": "frame-message", "frame": "app", "source": app_page,

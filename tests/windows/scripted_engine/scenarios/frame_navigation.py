@@ -20,6 +20,9 @@ def frame_navigation():
          "navigate": "https://example.com/other"},
         {"event": "frame-message", "frame": "kept", "source": app_page,
          "json": call("plugin:opener|open_url", {"url": "mailto:kept@example.com"}, id=4)},
+        # The desktop's answer to 4, while "kept" still shows the page that asked (the answers to
+        # 1 and 2 came before it; none goes to 3).
+        {"event": "wait-for-call", "call": "Frame.PostWebMessageAsJson", "count": 3},
         {"event": "frame-message", "frame": "kept", "source": app_page,
          "json": call("plugin:event|emit", {"event": "ping", "payload": {"n": 1}}, id=5)},
         # The frame's new document is a caller of its own, judged by its own origin.
