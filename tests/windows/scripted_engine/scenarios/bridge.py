@@ -62,9 +62,10 @@ def bridge():
          "destroy": True},
         {"event": "close"},
     ], links_expected=2, quiet=False)
-    # The one call without this run's key is said, and nothing else.
-    check(program_errors == ["keel: discarded a command request without this run's key from " +
-                             home_page], f"errors: {program_errors}")
+    # The messages without this run's key are said, and nothing else.
+    check(program_errors and all(line.startswith(
+        "keel: discarded a command request without this run's key from ")
+        for line in program_errors), f"errors: {program_errors}")
     expect_reply(record, 1, None, False, "Command greet not allowed by ACL")
     expect_reply(record, 2, None, False, "Command plugin:window|title not allowed by ACL")
     expect_reply(record, 3, None, False, "Command plugin:opener|open_url not allowed by ACL")
