@@ -141,11 +141,15 @@ void Win32Backend::bring_forward(std::string_view window_label) {
   SetForegroundWindow(found->second);
 }
 
+std::variant<engine::EngineInstallation, engine::NoEngine> Win32Backend::find_engine() const {
+  return engine::find_engine(
+      system_engine_probe(),
+      system::configured_runtime_folder(app_.context().config.bundle.web_engine_install));
+}
+
 std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfig& config) {
   if (!installation_) {
-    auto found = engine::find_engine(
-        system_engine_probe(),
-        system::configured_runtime_folder(app_.context().config.bundle.web_engine_install));
+    auto found = find_engine();
     if (auto* lack = std::get_if<engine::NoEngine>(&found)) {
       show_missing_engine_dialog(window, *lack);
       return Error{engine::missing_engine_error(*lack)};
@@ -232,7 +236,10 @@ void Win32Backend::restart_environment() {
   restarting_ = true;
   // The runtime may have been updated meanwhile; should it be gone, the one found before is
   // tried, and its failure told.
-  if (auto found = engine::find_engine(system_engine_probe())) installation_ = *found;
+  auto found = find_engine();
+  if (auto* installation = std::get_if<engine::EngineInstallation>(&found)) {
+    installation_ = *installation;
+  }
   if (auto error = start_environment()) {
     restarting_ = false;
     environment_failed(error->description);

@@ -57,6 +57,9 @@ class Win32Backend final : public Backend {
   void engine_lost(ICoreWebView2Environment* dead);
   // Makes a new environment once the browser behind `dead` has let go of the data folder.
   void restart_after(ICoreWebView2Environment* dead);
+  // The runtime to run on: the configured folder, else the user's variable, else an installed
+  // one that is not too old.
+  std::variant<engine::EngineInstallation, engine::NoEngine> find_engine() const;
   // Looks for the runtime again and makes a new environment from it.
   void restart_environment();
   // No environment could be made after start-up: each window waiting for one tells the user.
