@@ -61,7 +61,7 @@ TEST_F(StorageFolders, AreMadeAndTriedOnceAndOnlyAFileInTheWayStopsTheEngine) {
       EXPECT_EQ(error, std::nullopt);
     }
     if (c.said) {
-      EXPECT_TRUE(said.starts_with(named(c.said))) << said;
+      EXPECT_TRUE(said.starts_with("keel: " + named(c.said))) << said;
       EXPECT_TRUE(
           said.ends_with(": website data and permission answers are kept for this run only\n"))
           << said;
