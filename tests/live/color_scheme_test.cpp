@@ -80,7 +80,7 @@ nlohmann::json page_prefers_dark(live::KeelHost& host, bool expected) {
                   (expected ? "true" : "false") + R"js(; i++)
       await new Promise((done) => setTimeout(done, 50));
     return dark();
-  )js"));
+  )js");
 }
 
 class ColorScheme : public ::testing::TestWithParam<bool> {};

@@ -77,7 +77,8 @@ TEST(TopLevelNavigation, AFileDroppedOnTheWindowLeavesTheAppWhereItWas) {
 
 // As a typed address goes, through the engine's own call for it.
 TEST(TopLevelNavigation, AFileAddressGivenToTheWindowIsRefusedAndOthersGoOn) {
-  live::LoopbackServer server(kApp);
+  live::LoopbackServer server;
+  server.page("/", kApp);
   server.page("/next", "<!doctype html><title>next</title><p>next</p>");
   std::string home = server.url("/");
   live::KeelHost host("main", home);
