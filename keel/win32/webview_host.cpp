@@ -309,9 +309,10 @@ void WebviewHost::open_new_windows() {
 
 void WebviewHost::new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
   PopupRequest request{args, nullptr};
-  // Only a user's action opens one, as on Linux, where the engine keeps to that itself.
+  // Without the engine's word, no user asked for it.
   BOOL by_user = FALSE;
-  if (!window::may_open_popup(kind_) || FAILED(args->get_IsUserInitiated(&by_user)) || !by_user ||
+  bool asked_by_user = SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user;
+  if (!window::may_open_popup(kind_, asked_by_user) ||
       FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
     args->put_Handled(TRUE);
     return;

@@ -2,8 +2,6 @@
 
 #include <objbase.h>
 
-#include <cstdio>
-
 #include "engine_loader.hpp"
 #include "engine_probe.hpp"
 #include "keel/fatal.hpp"
@@ -40,15 +38,6 @@ std::optional<Error> Win32Backend::create_event_loop() {
   if (!loop_calls_.create()) {
     return Error{"failed to create the event loop's window: " +
                  system::system_message(GetLastError())};
-  }
-  auto data_folder = app_.data_folder();
-  if (auto* folder = std::get_if<std::string>(&data_folder)) {
-    site_permissions_.emplace(*folder);
-  } else {
-    std::fprintf(stderr,
-                 "%s: permission answers cannot be kept, so pages are refused the camera, "
-                 "microphone and notifications\n",
-                 std::get<Error>(data_folder).description.c_str());
   }
   return std::nullopt;
 }
@@ -150,7 +139,7 @@ std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfi
 std::shared_ptr<WebviewHost> Win32Backend::make_host(const WindowConfig& config,
                                                      window::WindowKind kind, HWND window) {
   return std::make_shared<WebviewHost>(
-      app_, config, kind, window, loop_calls_, site_permissions_ ? &*site_permissions_ : nullptr,
+      app_, config, kind, window, loop_calls_, app_.site_permissions(),
       [this](ICoreWebView2Environment* dead) { engine_lost(dead); },
       [this](const WebviewHost& opener, PopupRequest request) {
         open_popup(opener, std::move(request));

@@ -22,7 +22,10 @@ def surroundings():
     check(len(said("permission answers in")) == 1 and len(program_errors) == 1,
           f"errors: {program_errors}")
     check(read(answers_file) == cut, "the answers file cut short was changed")
-    run(allowed)
+    # Said again at the next start, until the answer replaces it.
+    run(allowed, quiet=False)
+    check(len(said("permission answers in")) == 1 and len(program_errors) == 1,
+          f"errors: {program_errors}")
     check(json.loads(read(answers_file)) ==
           {"version": 1, "origins": {home_origin: {"camera": "allow"}}},
           f"answers kept: {read(answers_file)}")
