@@ -79,6 +79,7 @@ Error App::run(std::unique_ptr<Backend> backend) {
   if (backend_->forward_to_running_instance()) std::exit(0);
   warn_of_ignored_window_settings();
   if (auto error = backend_->create_event_loop()) return *error;
+  site_permissions_ = site_permissions::kept_answers(data_folder());
   if (auto error = register_builtin_groups()) return *error;
   if (auto error = initialize_plugins()) return *error;
   int status = backend_->run_loop([this] {

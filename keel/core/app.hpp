@@ -20,6 +20,7 @@
 #include "keel/plugin.hpp"
 #include "places/base_directories.hpp"
 #include "places/environment.hpp"
+#include "site_permissions/site_permissions.hpp"
 #include "window/popup.hpp"
 
 namespace keel {
@@ -64,6 +65,12 @@ class App final : public Runtime {
   // user answered; an error when the user's folders are unknown.
   Result<std::string> data_folder() const {
     return places::base_directory("appData", environment_, context_.config.identifier);
+  }
+
+  // The user's answers to permission prompts, kept in the data folder, once the event loop is
+  // made; null when they cannot be kept (see site_permissions::kept_answers).
+  site_permissions::SitePermissions* site_permissions() {
+    return site_permissions_ ? &*site_permissions_ : nullptr;
   }
 
   const CommandHandler& handler() const { return handler_; }
@@ -116,6 +123,7 @@ class App final : public Runtime {
   GrantChecker grant_checker_;
   bridge::Bridge bridge_;
   std::unique_ptr<Backend> backend_;
+  std::optional<site_permissions::SitePermissions> site_permissions_;
   int open_windows_ = 0;
 };
 

@@ -137,7 +137,7 @@ std::optional<Error> GtkBackend::create_event_loop() {
 
 void GtkBackend::start_engine() {
   web_context_ = make_web_context(*engine_folders_);
-  permission_requests_.emplace(app_.context(), engine_folders_->data);
+  permission_requests_.emplace(app_.context(), app_.site_permissions());
   permission_requests_->tell_notification_answers(web_context_);
   equip_web_context(web_context_, extension_folder_, app_);
 }
@@ -268,8 +268,11 @@ void GtkBackend::host(GtkWindow* window, WebKitWebView* view, const std::string&
                    }),
                    this);
   g_signal_connect(view, "create",
-                   G_CALLBACK(+[](WebKitWebView* opener, WebKitNavigationAction*, GtkBackend* self)
-                                  -> GtkWidget* { return GTK_WIDGET(self->open_popup(opener)); }),
+                   G_CALLBACK(+[](WebKitWebView* opener, WebKitNavigationAction* action,
+                                  GtkBackend* self) -> GtkWidget* {
+                     return GTK_WIDGET(self->open_popup(
+                         opener, webkit_navigation_action_is_user_gesture(action)));
+                   }),
                    this);
 }
 
@@ -284,10 +287,10 @@ void GtkBackend::load_changed(WebKitWebView* view, WebKitLoadEvent event) {
   if (permission_requests_) permission_requests_->load_changed(view, event);
 }
 
-WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener) {
+WebKitWebView* GtkBackend::open_popup(WebKitWebView* opener, bool by_user) {
   auto kind = static_cast<window::WindowKind>(
       GPOINTER_TO_INT(g_object_get_data(G_OBJECT(opener), kKindKey)));
-  if (!window::may_open_popup(kind)) return nullptr;
+  if (!window::may_open_popup(kind, by_user)) return nullptr;
   std::string label =
       popup_labels_.next(app_.context().config.app.windows, shell_ops_.window_labels());
   // Related: the same web process and session, so the opener and the popup know each other.

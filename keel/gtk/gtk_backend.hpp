@@ -59,9 +59,9 @@ class GtkBackend final : public Backend {
   // bridge, the error pages, the context menu, the window's keys, and popups for its pages.
   void host(GtkWindow* window, WebKitWebView* view, const std::string& label,
             window::WindowKind kind);
-  // The engine's request for a new window from `opener`'s page: the popup's web view, or null
-  // when the core rule refuses it.
-  WebKitWebView* open_popup(WebKitWebView* opener);
+  // The engine's request for a new window from `opener`'s page, made by the user's action or
+  // not: the popup's web view, or null when the core rule refuses it.
+  WebKitWebView* open_popup(WebKitWebView* opener, bool by_user);
   void load_changed(WebKitWebView* view, WebKitLoadEvent event);
 
   App& app_;

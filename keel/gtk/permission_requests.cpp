@@ -2,7 +2,6 @@
 
 #include "permission_prompt.hpp"
 #include "site_permissions/policy.hpp"
-#include "site_permissions/texts.hpp"
 
 namespace keel::gtk {
 
@@ -48,9 +47,9 @@ void free_security_origins(GList* origins) {
 void PermissionRequests::tell_notification_answers(WebKitWebContext* web_context) {
   g_signal_connect(web_context, "initialize-notification-permissions",
                    G_CALLBACK(+[](WebKitWebContext* web_context, PermissionRequests* self) {
-                     const auto& answers = self->site_permissions_.answers();
-                     GList* allowed = security_origins(answers, true);
-                     GList* denied = security_origins(answers, false);
+                     const auto* answers = site_permissions::answers_of(self->answers_);
+                     GList* allowed = answers ? security_origins(*answers, true) : nullptr;
+                     GList* denied = answers ? security_origins(*answers, false) : nullptr;
                      webkit_web_context_initialize_notification_permissions(web_context, allowed,
                                                                             denied);
                      free_security_origins(allowed);
@@ -85,37 +84,36 @@ gboolean PermissionRequests::requested(WebKitWebView* view, WebKitPermissionRequ
   const auto& watched =
       *static_cast<Watched*>(g_object_get_data(G_OBJECT(view), "keel-permissions"));
   auto asked = request_of(request);
-  switch (site_permissions::decide(watched.home, watched.document, asked,
-                                   site_permissions_.answers())) {
-    case site_permissions::Decision::allow:
+  auto decision =
+      site_permissions::decide(watched.home, watched.document, asked,
+                               site_permissions::answers_of(answers_), context_.product_name());
+  switch (decision.verdict) {
+    case site_permissions::Verdict::allow:
       webkit_permission_request_allow(request);
       return TRUE;
-    case site_permissions::Decision::deny:
+    case site_permissions::Verdict::deny:
       webkit_permission_request_deny(request);
       return TRUE;
-    case site_permissions::Decision::ask:
+    case site_permissions::Verdict::ask:
       break;
   }
-  // Asked only of the home origin, so the document has a site origin.
-  std::string origin = *site_permissions::site_origin(watched.document);
-  std::string product = context_.product_name();
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   g_object_ref(view);
   g_object_ref(request);
-  ask_permission(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, product,
-                 site_permissions::prompt_for(product, origin, asked),
-                 [this, view, request, origin, asked](std::optional<bool> allowed) {
-                   answered(view, request, origin, asked, allowed);
-                   g_object_unref(request);
-                   g_object_unref(view);
-                 });
+  ask_permission(
+      GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, context_.product_name(), decision.prompt,
+      [this, view, request, origin = decision.origin, asked](std::optional<bool> allowed) {
+        answered(view, request, origin, asked, allowed);
+        g_object_unref(request);
+        g_object_unref(view);
+      });
   return TRUE;
 }
 
 void PermissionRequests::answered(WebKitWebView* view, WebKitPermissionRequest* request,
                                   const std::string& origin, const site_permissions::Request& asked,
                                   std::optional<bool> allowed) {
-  bool granted = site_permissions::settle_prompt(site_permissions_, origin, asked, allowed);
+  bool granted = site_permissions::settle_prompt(*answers_, origin, asked, allowed);
   // The answer may end the page's reach to the camera and microphone.
   enable_media_streams(view);
   if (granted) {
@@ -133,7 +131,8 @@ void PermissionRequests::enable_media_streams(WebKitWebView* view) {
   std::string address = uri ? uri : watched.home.value_or("");
   webkit_settings_set_enable_media_stream(
       webkit_web_view_get_settings(view),
-      site_permissions::media_streams_enabled(watched.home, address, site_permissions_.answers()));
+      site_permissions::media_streams_enabled(watched.home, address,
+                                              site_permissions::answers_of(answers_)));
 }
 
 }  // namespace keel::gtk

@@ -16,9 +16,10 @@ namespace keel::gtk {
 // and microphone only while the user has not refused both.
 class PermissionRequests {
  public:
-  // `context` must outlive this.
-  PermissionRequests(const Context& context, const std::string& data_folder)
-      : context_(context), site_permissions_(data_folder) {}
+  // `context` and `answers` must outlive this; `answers` is null when none can be kept, and
+  // then nothing is granted.
+  PermissionRequests(const Context& context, site_permissions::SitePermissions* answers)
+      : context_(context), answers_(answers) {}
   PermissionRequests(const PermissionRequests&) = delete;
   PermissionRequests& operator=(const PermissionRequests&) = delete;
 
@@ -38,7 +39,7 @@ class PermissionRequests {
   void enable_media_streams(WebKitWebView* view);
 
   const Context& context_;
-  site_permissions::SitePermissions site_permissions_;
+  site_permissions::SitePermissions* answers_;
 };
 
 }  // namespace keel::gtk

@@ -5,6 +5,7 @@
 #include "dbus_values.hpp"
 #include "dbusmenu_server.hpp"
 #include "tray/icon_pixmap.hpp"
+#include "tray/tray.hpp"
 
 namespace keel::gtk {
 namespace {
@@ -134,9 +135,7 @@ std::optional<Error> StatusNotifierItems::Item::register_with_watcher() {
   g_variant_get(owned, "(b)", &watched);
   g_variant_unref(owned);
   if (!watched) {
-    return Error{
-        "no StatusNotifierWatcher runs on the session bus: the desktop has no "
-        "notification area to show tray icons in"};
+    return tray::no_notification_area("no StatusNotifierWatcher runs on the session bus");
   }
 
   GDBusInterfaceVTable vtable{};
@@ -201,6 +200,9 @@ void StatusNotifierItems::Item::method(const char* method, GVariant* args,
   auto button = name == "Activate"            ? TrayButton::left
                 : name == "SecondaryActivate" ? TrayButton::middle
                                               : TrayButton::right;
+  // The desktop shows the menu of such a click from the Menu and ItemIsMenu properties; one
+  // that asks the item instead gets no click the page would act on as well.
+  if (tray::click_opens_menu(tray_, button)) return;
   clicked(button, {x, y});
 }
 

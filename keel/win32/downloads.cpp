@@ -72,6 +72,12 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
     args->put_Cancel(TRUE);
     return;
   }
+  // As gtk/downloads.cpp does: fewer bytes than the server declared are a download broken off.
+  // The engine says -1 when it declared none.
+  INT64 declared = -1;
+  if (SUCCEEDED(saving->operation->get_TotalBytesToReceive(&declared)) && declared > 0) {
+    saving->download.expect(static_cast<uint64_t>(declared));
+  }
   // keel's notice tells of the end; the engine's would name the temporary file.
   args->put_Handled(TRUE);
   std::string name = saving->download.offer(suggested.utf8());

@@ -52,34 +52,32 @@ void PermissionRequests::requested(ICoreWebView2PermissionRequestedEventArgs* ar
   EngineText document;
   COREWEBVIEW2_PERMISSION_KIND kind = 0;
   // Without the engine's word for who asks and for what, nothing is granted.
-  if (!answers_ || FAILED(args->get_Uri(document.put())) ||
-      FAILED(args->get_PermissionKind(&kind))) {
+  if (FAILED(args->get_Uri(document.put())) || FAILED(args->get_PermissionKind(&kind))) {
     return answer(args, false);
   }
   auto asked = request_of(kind);
-  switch (site_permissions::decide(home_, document.utf8(), asked, answers_->answers())) {
-    case site_permissions::Decision::allow:
+  auto decision =
+      site_permissions::decide(home_, document.utf8(), asked,
+                               site_permissions::answers_of(answers_), context_.product_name());
+  switch (decision.verdict) {
+    case site_permissions::Verdict::allow:
       return answer(args, true);
-    case site_permissions::Decision::deny:
+    case site_permissions::Verdict::deny:
       return answer(args, false);
-    case site_permissions::Decision::ask:
+    case site_permissions::Verdict::ask:
       break;
   }
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(args->GetDeferral(&deferral)) || !deferral) return answer(args, false);
-  // Asked only of the home origin, so the document has a site origin.
-  std::string origin = *site_permissions::site_origin(document.utf8());
-  std::string product = context_.product_name();
   // The prompt waits for the user and for the window's other dialogs. Nothing here is the
   // host's: the answer is given also when its window has gone meanwhile.
-  prompts_.show([answers = answers_, window = window_, product, origin, asked,
+  prompts_.show([answers = answers_, window = window_, product = context_.product_name(),
+                 decision = std::move(decision), asked,
                  request = ComPtr<ICoreWebView2PermissionRequestedEventArgs>(args), deferral] {
     std::optional<bool> allowed;
-    if (IsWindow(window)) {
-      allowed =
-          ask_permission(window, product, site_permissions::prompt_for(product, origin, asked));
-    }
-    answer(request.Get(), site_permissions::settle_prompt(*answers, origin, asked, allowed));
+    if (IsWindow(window)) allowed = ask_permission(window, product, decision.prompt);
+    answer(request.Get(),
+           site_permissions::settle_prompt(*answers, decision.origin, asked, allowed));
     deferral->Complete();
   });
 }

@@ -44,10 +44,11 @@ HRESULT take_popup_requests(EventSubscriptions& handlers, ICoreWebView2* webview
                                          ICoreWebView2NewWindowRequestedEventArgs* args) {
             if (!args) return S_OK;
             PopupRequest request{args, nullptr};
-            // Only a user's action opens one, as on Linux, where the engine keeps to that itself.
+            // Without the engine's word, no user asked for it.
             BOOL by_user = FALSE;
-            if (!window::may_open_popup(kind) || FAILED(args->get_IsUserInitiated(&by_user)) ||
-                !by_user || FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
+            bool asked_by_user = SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user;
+            if (!window::may_open_popup(kind, asked_by_user) ||
+                FAILED(args->GetDeferral(&request.deferral)) || !request.deferral) {
               args->put_Handled(TRUE);
               return S_OK;
             }

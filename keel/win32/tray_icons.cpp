@@ -10,6 +10,7 @@
 #include "native_menu.hpp"
 #include "system/win32/win32_text.hpp"
 #include "text/utf8.hpp"
+#include "tray/tray.hpp"
 
 namespace keel::win32 {
 namespace {
@@ -95,8 +96,7 @@ std::optional<Error> TrayIcons::show(const TrayEntry& tray) {
   }
   if (!changed) {
     if (icon.picture) DestroyIcon(icon.picture);
-    return Error{
-        "Windows refused the tray icon: the taskbar has no notification area to show it in"};
+    return tray::no_notification_area("Windows refused the icon");
   }
   if (shown != icons_.end()) {
     if (shown->second.picture) DestroyIcon(shown->second.picture);
@@ -122,15 +122,13 @@ void TrayIcons::act(UINT uid, UINT event, POINT at) {
   if (shown == icons_.end()) return;
   // A copy: what the click does may change or take away the icon.
   TrayEntry entry = shown->second.entry;
-  std::optional<TrayButton> button;
+  TrayButton button;
   switch (event) {
     case NIN_SELECT:
     case NIN_KEYSELECT:
-      if (entry.menu_on_left_click && show_menu(entry, at)) return;
       button = TrayButton::left;
       break;
     case WM_CONTEXTMENU:
-      if (show_menu(entry, at)) return;
       button = TrayButton::right;
       break;
     case WM_MBUTTONUP:
@@ -139,7 +137,8 @@ void TrayIcons::act(UINT uid, UINT event, POINT at) {
     default:
       return;
   }
-  if (entry.clicked) entry.clicked(*button, {at.x, at.y});
+  if (tray::click_opens_menu(entry, button) && show_menu(entry, at)) return;
+  if (entry.clicked) entry.clicked(button, {at.x, at.y});
 }
 
 bool TrayIcons::show_menu(const TrayEntry& entry, POINT at) {

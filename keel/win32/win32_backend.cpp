@@ -36,14 +36,6 @@ std::optional<Error> Win32Backend::create_event_loop() {
     return Error{"failed to create the event loop's window: " +
                  system::system_message(GetLastError())};
   }
-  auto data_folder = app_.data_folder();
-  if (auto* folder = std::get_if<std::string>(&data_folder)) {
-    site_permissions_.emplace(*folder);
-  } else {
-    warn(std::get<Error>(data_folder).description +
-         ": permission answers cannot be kept, so pages are refused the camera, microphone and "
-         "notifications");
-  }
   return std::nullopt;
 }
 
@@ -168,7 +160,7 @@ std::optional<Error> Win32Backend::attach_webview(HWND window, const WindowConfi
 std::shared_ptr<WebviewHost> Win32Backend::make_host(const WindowConfig& config,
                                                      window::WindowKind kind, HWND window) {
   return std::make_shared<WebviewHost>(
-      app_, config, kind, window, loop_calls_, site_permissions_ ? &*site_permissions_ : nullptr,
+      app_, config, kind, window, loop_calls_, app_.site_permissions(),
       [this](ICoreWebView2Environment* dead) { engine_lost(dead); },
       [this](const WebviewHost& opener, PopupRequest request) {
         open_popup(opener, std::move(request));

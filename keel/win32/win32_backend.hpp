@@ -88,9 +88,6 @@ class Win32Backend final : public Backend {
   Win32ShellOps shell_ops_{windows_, hosts_, loop_calls_};
   LoopCalls loop_calls_;
   ShellDesktop desktop_{loop_calls_};
-  // The user's answers to permission prompts, once the event loop is made; none when the
-  // program's data folder is unknown.
-  std::optional<site_permissions::SitePermissions> site_permissions_;
 };
 
 }  // namespace keel::win32

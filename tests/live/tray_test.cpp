@@ -84,6 +84,8 @@ TEST(Tray, AnIconRegistersWithTheWatcherAndTellsThePageOfClicksAndChoices) {
       {"id": 4, "label": "More", "children-display": "submenu", "children": [
         {"id": 5, "label": "About__us", "children": []}]}]})"));
 
+  // A right click on an icon with a menu is the menu's, as on Windows: only the left one is heard.
+  EXPECT_EQ(watcher.call_item(*service, "ContextMenu", g_variant_new("(ii)", 10, 20)), "");
   EXPECT_EQ(watcher.call_item(*service, "Activate", g_variant_new("(ii)", 30, 40)), "");
   EXPECT_EQ(heard(*host), json::parse(R"([{"event": "keel:tray", "payload": {"id": "status",
     "type": "click", "button": "left", "position": {"x": 30, "y": 40}}}])"));
@@ -115,8 +117,8 @@ TEST(Tray, WithoutAWatcherANewIconIsAClearError) {
   auto host = local_host();
   EXPECT_EQ(invoke(*host, "plugin:tray|new", {{"tooltip", "Corvane"}}),
             json({{"error",
-                   "plugin:tray|new: no StatusNotifierWatcher runs on the session bus: the "
-                   "desktop has no notification area to show tray icons in"}}));
+                   "plugin:tray|new: the desktop has no notification area to show tray icons "
+                   "in: no StatusNotifierWatcher runs on the session bus"}}));
   EXPECT_EQ(invoke(*host, "plugin:tray|get_by_id", {{"id", "tray-1"}}), json({{"ok", nullptr}}));
 }
 

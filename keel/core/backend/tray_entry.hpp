@@ -26,6 +26,9 @@ struct TrayEntry {
   // Whether a left click shows the menu rather than reporting a click.
   bool menu_on_left_click = false;
   // Called on the event loop's thread when the user clicks the icon, with where on the screen.
+  // Every click is reported but one that opens the menu (tray::click_opens_menu): a middle
+  // click always; a right click when the icon has no menu; a left click unless the icon has a
+  // menu and `menu_on_left_click`.
   std::function<void(TrayButton, PhysicalPosition)> clicked;
 };
 

@@ -1,6 +1,7 @@
 #include "bridge/bridge_script.hpp"
 
 #include "bridge/json_writer.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace keel::bridge {
 
@@ -16,8 +17,9 @@ namespace keel::bridge {
 // it and any page may call `invoke`; which commands run is decided by the grant check on the
 // sending frame as the engine reports it. Nor does it stand against code inside the web
 // content process, which holds the key in its memory.
-std::string_view bridge_script() {
-  return R"js((function (post, key) {
+namespace {
+
+constexpr std::string_view kInstallerHead = R"js((function (post, key) {
   "use strict";
   const stringify = JSON.stringify;
   const parse = JSON.parse;
@@ -105,9 +107,18 @@ std::string_view bridge_script() {
   });
 
   define(globalThis, "__keel_post__", { value: post });
-  define(globalThis, "__keel_bridge__", { value: bridge });
+  define(globalThis, ")js";
+
+constexpr std::string_view kInstallerTail = R"js(", { value: bridge });
   return settle;
 }))js";
+
+}  // namespace
+
+std::string_view bridge_script() {
+  static const std::string script =
+      std::string(kInstallerHead) + kBridgeGlobal + std::string(kInstallerTail);
+  return script;
 }
 
 std::string reply_text(const Response& response) {
@@ -117,8 +128,8 @@ std::string reply_text(const Response& response) {
 
 std::string callback_script(uint64_t callback_id, const nlohmann::json& payload) {
   // JSON text is a valid script expression; the bridge's registry is not writable by the page.
-  return "window.__keel_bridge__.runCallback(" + std::to_string(callback_id) + ", " +
-         json_text(payload) + ")";
+  return "window." + std::string(kBridgeGlobal) + ".runCallback(" + std::to_string(callback_id) +
+         ", " + json_text(payload) + ")";
 }
 
 }  // namespace keel::bridge

@@ -12,8 +12,8 @@ namespace keel::bridge {
 
 // The page side of the command bridge: a script whose value is an installer function. The
 // backend runs it in every frame before the frame's own scripts and calls the installer with
-// its transport function and the run key; the installer puts `window.__keel_bridge__` in place
-// and returns the function that settles calls.
+// its transport function and the run key; the installer puts the bridge in place as the
+// window's `kBridgeGlobal` (page_scripts.hpp) and returns the function that settles calls.
 //
 // The transport function is called as post(command, body, key, id): body is JSON text, or a
 // Uint8Array or ArrayBuffer for a raw-bytes body; id numbers the call. Its reply comes back as

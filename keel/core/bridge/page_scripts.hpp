@@ -7,6 +7,9 @@
 
 namespace keel::bridge {
 
+// The name of the window's property that holds the bridge, which page scripts call it by.
+inline constexpr char kBridgeGlobal[] = "__keel_bridge__";
+
 // The plug-ins' page scripts run in every document after the bridge, in plug-in order, each on
 // its own: what one throws goes to the page's console and stops neither the bridge nor the
 // others. This is `script` made to run so, alone or one after another in a longer script.

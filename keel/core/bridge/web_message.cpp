@@ -62,7 +62,7 @@ constexpr std::string_view kTransportTail = R"js(;
   // this one's. An opaque origin is the same as no other: such a document runs no event.
   const documentOrigin = self.origin;
   const hearsEvents = documentOrigin !== "" && documentOrigin !== opaqueOrigin;
-  const runCallback = globalThis.__keel_bridge__.runCallback;
+  const runCallback = globalThis[names.bridge].runCallback;
   listen("message", function (event) {
     const message = event.data;
     if (!message) return;
@@ -82,7 +82,8 @@ std::string transport_arguments(std::string_view run_key) {
       {"command", keys::kCommand}, {"body", keys::kBody},       {"bytes", keys::kBytes},
       {"key", keys::kKey},         {"id", keys::kId},           {"reply", keys::kReply},
       {"ok", keys::kOk},           {"text", keys::kText},       {"event", keys::kEvent},
-      {"origin", keys::kOrigin},   {"payload", keys::kPayload}, {"document", keys::kDocument}};
+      {"origin", keys::kOrigin},   {"payload", keys::kPayload}, {"document", keys::kDocument},
+      {"bridge", kBridgeGlobal}};
   // Their JSON array, its brackets made a call's parentheses.
   std::string call = json_text(nlohmann::json::array({names, kOpaqueOrigin, run_key}));
   call.front() = '(';

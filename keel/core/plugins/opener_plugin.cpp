@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "access/scope.hpp"
+#include "bridge/page_scripts.hpp"
 #include "keel/opener.hpp"
 #include "keel/pattern.hpp"
 #include "places/path_scope.hpp"
@@ -23,9 +24,10 @@ constexpr std::array<std::string_view, 4> kOpenerDefaultUrls = {"mailto:*", "tel
 // Takes over the clicks that ask for a new browsing context and hands their address to
 // open_url. It listens on the window in the bubbling phase, so that the page's own handlers
 // have had their chance to cancel the click.
-constexpr std::string_view kLinkInterception = R"js((function () {
+constexpr std::string_view kLinkInterceptionHead = R"js((function () {
   "use strict";
-  const invoke = window.__keel_bridge__.invoke;
+  const invoke = window.)js";
+constexpr std::string_view kLinkInterceptionTail = R"js(.invoke;
   const schemes = ["http:", "https:", "mailto:", "tel:"];
   const html = "http://www.w3.org/1999/xhtml";
   function nearestLink(event) {
@@ -98,7 +100,11 @@ Desktop::Done reply_when_done(Invocation& invocation) {
 class OpenerPlugin final : public Plugin {
  public:
   std::string_view name() const override { return "opener"; }
-  std::string_view page_script() const override { return kLinkInterception; }
+  std::string_view page_script() const override {
+    static const std::string script = std::string(kLinkInterceptionHead) + bridge::kBridgeGlobal +
+                                      std::string(kLinkInterceptionTail);
+    return script;
+  }
 
   std::optional<Error> initialize(Runtime& runtime, const nlohmann::json&) override {
     runtime_ = &runtime;

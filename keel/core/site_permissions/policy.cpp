@@ -17,6 +17,13 @@ std::optional<bool> answered(const Answers& answers, const std::string& origin,
   return found->second;
 }
 
+// The origin of the document at `document_url`; nothing for an address without a site origin.
+std::optional<std::string> site_origin(std::string_view document_url) {
+  auto url = Url::parse(document_url);
+  if (!url || (url->scheme() != "https" && url->scheme() != "http")) return std::nullopt;
+  return url->origin();
+}
+
 // The origin of the document when it is the home origin.
 std::optional<std::string> home_document(const std::optional<std::string>& home,
                                          std::string_view document_url) {
@@ -27,12 +34,6 @@ std::optional<std::string> home_document(const std::optional<std::string>& home,
 
 }  // namespace
 
-std::optional<std::string> site_origin(std::string_view document_url) {
-  auto url = Url::parse(document_url);
-  if (!url || (url->scheme() != "https" && url->scheme() != "http")) return std::nullopt;
-  return url->origin();
-}
-
 std::optional<std::string> home_origin(const WindowConfig& window) {
   const auto* url = std::get_if<Url>(&window.url);
   if (!url) return std::nullopt;
@@ -40,23 +41,25 @@ std::optional<std::string> home_origin(const WindowConfig& window) {
 }
 
 Decision decide(const std::optional<std::string>& home, std::string_view document_url,
-                const Request& request, const Answers& answers) {
+                const Request& request, const Answers* answers, std::string_view product) {
   auto origin = home_document(home, document_url);
-  if (request.empty() || !origin) return Decision::deny;
+  if (request.empty() || !origin || !answers) return {};
   bool all_allowed = true;
   for (auto capability : request) {
-    auto answer = answered(answers, *origin, capability);
-    if (answer == false) return Decision::deny;
+    auto answer = answered(*answers, *origin, capability);
+    if (answer == false) return {};
     all_allowed = all_allowed && answer == true;
   }
-  return all_allowed ? Decision::allow : Decision::ask;
+  if (all_allowed) return {Verdict::allow, {}, {}};
+  return {Verdict::ask, *origin, prompt_for(product, *origin, request)};
 }
 
 bool media_streams_enabled(const std::optional<std::string>& home, std::string_view document_url,
-                           const Answers& answers) {
+                           const Answers* answers) {
   auto origin = home_document(home, document_url);
-  return origin && (answered(answers, *origin, Capability::camera) != false ||
-                    answered(answers, *origin, Capability::microphone) != false);
+  return origin && answers &&
+         (answered(*answers, *origin, Capability::camera) != false ||
+          answered(*answers, *origin, Capability::microphone) != false);
 }
 
 void remember(Answers& answers, const std::string& origin, const Request& request, bool allowed) {

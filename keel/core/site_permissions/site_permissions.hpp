@@ -28,4 +28,13 @@ class SitePermissions {
   Answers answers_;
 };
 
+// What `kept` holds; nothing when no answer can be kept.
+inline const Answers* answers_of(const SitePermissions* kept) {
+  return kept ? &kept->answers() : nullptr;
+}
+
+// The answers kept in `data_folder`, the program's data folder. None when that folder is
+// unknown, which a warning on stderr says: pages are then refused what they would be asked for.
+std::optional<SitePermissions> kept_answers(const Result<std::string>& data_folder);
+
 }  // namespace keel::site_permissions

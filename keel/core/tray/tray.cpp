@@ -26,6 +26,16 @@ nlohmann::json tray_click_payload(std::string_view id, TrayButton button,
           {"position", {{"x", position.x}, {"y", position.y}}}};
 }
 
+bool click_opens_menu(const TrayEntry& tray, TrayButton button) {
+  if (!tray.menu) return false;
+  return button == TrayButton::right || (button == TrayButton::left && tray.menu_on_left_click);
+}
+
+Error no_notification_area(std::string_view detail) {
+  return Error{"the desktop has no notification area to show tray icons in: " +
+               std::string(detail)};
+}
+
 MenuEntry tray_menu(MenuEntry menu) {
   if (menu.kind == MenuEntry::Kind::action) menu.enabled = false;
   for (auto& item : menu.items)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "backend/tray_entry.hpp"
+#include "keel/error.hpp"
 
 namespace keel::tray {
 
@@ -15,6 +17,15 @@ inline constexpr std::string_view kTrayEvent = "keel:tray";
 
 nlohmann::json tray_click_payload(std::string_view id, TrayButton button,
                                   PhysicalPosition position);
+
+// Whether a click of `button` on `tray` is its menu's, never reported to the page: a right click
+// on an icon that has a menu is, and so is a left click when the icon shows its menu on a left
+// click. Every other click is reported; so is one whose menu could not be shown after all.
+bool click_opens_menu(const TrayEntry& tray, TrayButton button);
+
+// The refusal of an icon where the desktop has no notification area, `detail` saying how the
+// platform told.
+Error no_notification_area(std::string_view detail);
 
 // The menu as the notification area shows it: its standard items disabled, as they act on a
 // focused window, and this menu has none.

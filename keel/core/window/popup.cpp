@@ -25,8 +25,8 @@ Span fit(std::optional<int32_t> asked_start, std::optional<int32_t> asked_length
 
 }  // namespace
 
-bool may_open_popup(WindowKind requester) {
-  return requester == WindowKind::defined;
+bool may_open_popup(WindowKind requester, bool by_user) {
+  return by_user && requester == WindowKind::defined;
 }
 
 bool keeps_program_running(WindowKind kind) {

@@ -14,9 +14,10 @@ namespace keel::window {
 // A window the program defined, or a popup that one of its pages opened.
 enum class WindowKind { defined, popup };
 
-// Whether a page's request for a new window opens a popup: from a defined window it does, from
-// a popup it is refused, so that popups stay one level deep.
-bool may_open_popup(WindowKind requester);
+// Whether a page's request for a new window opens a popup: only when the user's own action
+// asked for it (`by_user`, as the engine says), so that no page opens windows on its own; and
+// only from a defined window, so that popups stay one level deep.
+bool may_open_popup(WindowKind requester, bool by_user);
 
 // Whether a window of `kind` keeps the program running while it is open: a defined window does;
 // a popup does not, as it closes with its opener's window.

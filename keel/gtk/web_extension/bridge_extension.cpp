@@ -50,7 +50,7 @@ bool has_bridge(JSCContext* context) {
   JSCValue* window = jsc_context_get_global_object(context);
   // The name the installer defines (bridge_script.hpp). Nothing of a page can have run in a new
   // window before this signal, so the name cannot be a page's own.
-  bool has = jsc_value_object_has_property(window, "__keel_bridge__");
+  bool has = jsc_value_object_has_property(window, keel::bridge::kBridgeGlobal);
   g_object_unref(window);
   return has;
 }

@@ -38,6 +38,8 @@ struct Object {
   int second_number = 0;
   uint64_t id = 0;  // a navigation's number
   std::vector<Object*> items;
+  // A download's length as its server declared it; -1 for none.
+  INT64 declared_length = -1;
 };
 
 // A vtable of `size` slots: IUnknown's three, `methods` at their slots, and every other slot

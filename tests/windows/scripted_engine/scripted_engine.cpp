@@ -43,9 +43,11 @@
 //                                                           permission of kind K; the answer
 //                                                           is written down once given (after
 //                                                           a deferral the host takes, if any)
-//   {"event": "download", "path": PATH, "content": TEXT, "interrupt": REASON}
+//   {"event": "download", "path": PATH, "content": TEXT, "interrupt": REASON, "length": N}
 //                                                           a download starts, which the engine
-//                                                           would save at PATH; once the host
+//                                                           would save at PATH, of N bytes as
+//                                                           its server declared (-1, none, if
+//                                                           not given); once the host
 //                                                           has answered (after its deferral,
 //                                                           if it took one) the answer is
 //                                                           written down, and unless cancelled
@@ -1066,6 +1068,10 @@ HRESULT STDMETHODCALLTYPE download_received(Object* self, INT64* out) {
   *out = static_cast<INT64>(self->bytes.size());
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE download_declared(Object* self, INT64* out) {
+  *out = self->declared_length;
+  return S_OK;
+}
 HRESULT STDMETHODCALLTYPE download_reason(Object* self, int* out) {
   *out = self->second_number;
   return S_OK;
@@ -1105,6 +1111,7 @@ HRESULT STDMETHODCALLTYPE download_deferral(Object* self, IUnknown** out) {
 void start_download(Object* view, const json& event) {
   static const Method* operation_vtable = make_vtable(22, {{7, method(add_StateChanged)},
                                                            {8, method(remove_StateChanged)},
+                                                           {12, method(download_declared)},
                                                            {13, method(download_received)},
                                                            {16, method(args_number)},
                                                            {17, method(download_reason)}});
@@ -1117,6 +1124,7 @@ void start_download(Object* view, const json& event) {
   Object* operation = make_object(operation_vtable, {kDownloadOperation});
   operation->bytes = event.value("content", "");
   operation->second_number = event.value("interrupt", 0);
+  operation->declared_length = event.value("length", INT64{-1});
   Object* args = make_object(vtable, {kDownloadArgs});
   args->text = wide(event.at("path").get<std::string>());
   args->item = as_unknown(operation);

@@ -78,6 +78,22 @@ TEST_F(SitePermissionsFile, AnUnwritableFolderKeepsTheAnswerForThisRunAndSaysWhy
   fs::remove(folder_);
 }
 
+// The one text for both platforms; Windows said it alone before, and Linux did not check.
+TEST_F(SitePermissionsFile, WithoutADataFolderNothingIsKeptAndThatIsSaidOnce) {
+  ::testing::internal::CaptureStderr();
+  auto kept = kept_answers(keel::Error{"no data folder for this user"});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "no data folder for this user: permission answers cannot be kept, so pages are "
+            "refused the camera, microphone and notifications\n");
+  EXPECT_EQ(kept, std::nullopt);
+  EXPECT_EQ(answers_of(nullptr), nullptr);
+
+  auto folder = kept_answers(folder_.string());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->remember("https://app.example.com", {Capability::camera}, true), std::nullopt);
+  EXPECT_TRUE(fs::exists(file()));
+}
+
 TEST_F(SitePermissionsFile, APromptsAnswerIsKeptAndOneClosedUnansweredRefusesOnlyThisOnce) {
   struct Case {
     std::optional<bool> answer;

@@ -7,9 +7,13 @@
 namespace keel::window {
 namespace {
 
-TEST(Popup, OnlyADefinedWindowOpensOne) {
-  EXPECT_TRUE(may_open_popup(WindowKind::defined));
-  EXPECT_FALSE(may_open_popup(WindowKind::popup));
+// Linux left a page's own window.open to the engine's setting, while Windows asked whether the
+// user acted; now both hand the engine's word to this one rule.
+TEST(Popup, OnlyAUsersActionInADefinedWindowOpensOne) {
+  EXPECT_TRUE(may_open_popup(WindowKind::defined, true));
+  EXPECT_FALSE(may_open_popup(WindowKind::defined, false));
+  EXPECT_FALSE(may_open_popup(WindowKind::popup, true));
+  EXPECT_FALSE(may_open_popup(WindowKind::popup, false));
 }
 
 TEST(Popup, OnlyADefinedWindowKeepsTheProgramRunning) {
