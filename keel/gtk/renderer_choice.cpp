@@ -1,6 +1,7 @@
 #include "renderer_choice.hpp"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,8 +33,8 @@ bool render_node_usable() {
 void choose_renderer() {
   auto setting = engine::dmabuf_renderer_setting(
       render_node_usable(), system::environment_variable(engine::kDmabufRendererVariable));
-  // Refused only when memory runs out; the engine then keeps its default renderer.
-  if (setting) (void)system::set_environment_variable(engine::kDmabufRendererVariable, *setting);
+  // Set while the process has one thread, before the engine reads it.
+  if (setting) g_setenv(engine::kDmabufRendererVariable, setting->c_str(), TRUE);
 }
 
 }  // namespace keel::gtk
