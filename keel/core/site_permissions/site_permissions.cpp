@@ -92,10 +92,9 @@ std::optional<Error> SitePermissions::remember(const std::string& origin, const 
 
 std::optional<SitePermissions> kept_answers(const Result<std::string>& data_folder) {
   if (const auto* folder = std::get_if<std::string>(&data_folder)) return SitePermissions(*folder);
-  std::fprintf(stderr,
-               "%s: permission answers cannot be kept, so pages are refused the camera, "
-               "microphone and notifications\n",
-               std::get<Error>(data_folder).description.c_str());
+  warn(std::get<Error>(data_folder).description +
+       ": permission answers cannot be kept, so pages are refused the camera, microphone and "
+       "notifications");
   return std::nullopt;
 }
 
