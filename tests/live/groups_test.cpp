@@ -249,7 +249,8 @@ TEST(Groups, AWindowMenuBarShowsAboveTheWebViewAndTellsThePageWhatWasChosen) {
       {id: "reload", text: "Reload"}]});
     await bridge.invoke("plugin:menu|set_as_window_menu", {rid: menu.rid});
   )js");
-  EXPECT_EQ(host->widget("menu-item-file"), json({{"text", "File"}, {"shown", true}}));
+  EXPECT_EQ(host->widget("menu-item-file"),
+            json({{"text", "File"}, {"shown", true}, {"accessible", "File"}}));
   EXPECT_EQ(host->widget("keel-menu-bar")["shown"], true);
   // The window grew by the bar: the web view keeps the size the window definition gives. The
   // desktop answers the resize later, and until then the old sizes still read 1100 x 800.
@@ -288,7 +289,8 @@ TEST(Groups, APopupMenuShowsAndTellsThePageWhatWasChosen) {
       host->run("await new Promise((done) => setTimeout(done, 50));");
     return host->widget(name);
   };
-  EXPECT_EQ(until("menu-item-open", true), json({{"text", "Open"}, {"shown", true}}));
+  EXPECT_EQ(until("menu-item-open", true),
+            json({{"text", "Open"}, {"shown", true}, {"accessible", "Open"}}));
   ASSERT_TRUE(host->choose_menu_item("menu-item-wrap"));
   EXPECT_EQ(poll(*host, "return window.heard;", [](const json& h) { return !h.empty(); }),
             json({"wrap"}));
