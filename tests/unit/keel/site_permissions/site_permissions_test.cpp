@@ -83,7 +83,7 @@ TEST_F(SitePermissionsFile, WithoutADataFolderNothingIsKeptAndThatIsSaidOnce) {
   ::testing::internal::CaptureStderr();
   auto kept = kept_answers(keel::Error{"no data folder for this user"});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "no data folder for this user: permission answers cannot be kept, so pages are "
+            "keel: no data folder for this user: permission answers cannot be kept, so pages are "
             "refused the camera, microphone and notifications\n");
   EXPECT_EQ(kept, std::nullopt);
   EXPECT_EQ(answers_of(nullptr), nullptr);
